@@ -1,0 +1,34 @@
+# Test registration. Every test runs through tests/run-isolated, which gives it
+# fresh XDG data, cache and runtime folders, so no test touches the real home
+# and parallel tests never share a browser profile.
+
+set(QUELVARD_TEST_ENV QT_QPA_PLATFORM=offscreen)
+execute_process(COMMAND id -u OUTPUT_VARIABLE _uid OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(_uid STREQUAL "0")
+    # The engine's sandbox cannot run as root.
+    list(APPEND QUELVARD_TEST_ENV QTWEBENGINE_DISABLE_SANDBOX=1)
+endif()
+
+# quelvard_add_test(<name> LABEL <unit|ui|web|e2e> SOURCES ... [LIBRARIES ...]
+#                   [ARGS ...] [RESOURCE_LOCK ...] [TIMEOUT s] [ENVIRONMENT ...])
+function(quelvard_add_test name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBRARIES;ARGS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
+    if(NOT T_LABEL MATCHES "^(unit|ui|web|e2e)$")
+        message(FATAL_ERROR "quelvard_add_test(${name}): LABEL must be unit, ui, web or e2e")
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE quelvard_flags Qt6::Test ${T_LIBRARIES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+    add_test(NAME ${name}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/run-isolated $<TARGET_FILE:${name}> ${T_ARGS})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        LABELS ${T_LABEL}
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "${QUELVARD_TEST_ENV};${T_ENVIRONMENT}")
+    if(T_RESOURCE_LOCK)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    endif()
+endfunction()
