@@ -1,0 +1,86 @@
+#include "browser/webpage.h"
+
+#include "browser/clientprofile.h"
+#include "browser/pagerules.h"
+
+#include <QWebEngineNewWindowRequest>
+
+using namespace Qt::StringLiterals;
+
+WebPage::WebPage(ClientProfile &profile, QObject *parent)
+    : QWebEnginePage(profile.profile(), parent)
+    , m_clientProfile(profile)
+{
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_busy = false;
+        emit downloadComplete();
+        if (ok)
+            emit documentComplete();
+    });
+    connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::answerPermission);
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) { m_clientProfile.openPopup(request); });
+}
+
+WebPage::~WebPage()
+{
+    *m_alive = false;
+}
+
+void WebPage::navigate(const QString &address)
+{
+    const QUrl url(address);
+    if (url.isValid() && !url.isRelative()) {
+        load(url);
+        return;
+    }
+    // The engine silently drops what is not an address; say so instead.
+    setHtml(u"<!DOCTYPE html><meta charset=\"utf-8\"><title>无法打开</title>"
+            "<body style=\"font-family:sans-serif;color:#ccc;background:#0e0905\">"
+            "<p>无法打开这个地址：</p><p><code>%1</code></p>"_s.arg(address.toHtmlEscaped()));
+}
+
+void WebPage::stop()
+{
+    triggerAction(QWebEnginePage::Stop);
+}
+
+QString WebPage::currentAddress() const
+{
+    return url().toString();
+}
+
+void WebPage::runScript(const QString &script)
+{
+    runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+void WebPage::applyOverflowRule()
+{
+    runJavaScript(u"document.compatMode"_s, ClientWorld,
+                  [this, alive = m_alive](const QVariant &compatMode) {
+        if (!*alive)
+            return;
+        runJavaScript(hideScrollBarsScript(isStandardsMode(compatMode.toString())), ClientWorld,
+                      [this, alive](const QVariant &) {
+            if (*alive)
+                emit overflowRuleApplied();
+        });
+    });
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    Q_UNUSED(type);
+    emit beforeNavigate(url.toString(), isMainFrame);
+    return true;
+}
+
+void WebPage::answerPermission(const QUrl &origin, Feature feature)
+{
+    setFeaturePermission(origin, feature,
+                         m_allowedFeatures.contains(feature) ? PermissionGrantedByUser
+                                                             : PermissionDeniedByUser);
+}

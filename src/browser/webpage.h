@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSet>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <memory>
+
+class ClientProfile;
+
+// A page of the client: the operations and events the windows steer pages with.
+//
+// Scripts of the client's own run in an isolated world, so a page's scripts
+// cannot see or tamper with them; runScript() runs in the page's own world, as
+// the page's scripts would.
+class WebPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint32 ClientWorld = QWebEngineScript::UserWorld + 1;
+
+    explicit WebPage(ClientProfile &profile, QObject *parent = nullptr);
+    ~WebPage() override;
+
+    ClientProfile &clientProfile() const { return m_clientProfile; }
+
+    // Starts loading `address` as given; returns at once. Text that is not an
+    // absolute address shows a page saying it cannot be opened.
+    void navigate(const QString &address);
+    void stop();
+    QString currentAddress() const;
+    bool isBusy() const { return m_busy; }
+
+    // Runs `script` in the page; a failing script has no effect.
+    void runScript(const QString &script);
+    // Hides the page's scroll bars (root element or body, by the page's mode).
+    void applyOverflowRule();
+
+    // Permission requests are denied unless the feature is allowed here.
+    void allowFeature(Feature feature) { m_allowedFeatures.insert(feature); }
+
+signals:
+    // Every navigation the engine asks about, with its address and whether the
+    // page itself (not a frame) navigates.
+    void beforeNavigate(const QString &address, bool isMainFrame);
+    void navigationCommitted(const QUrl &url);
+    // The top-level document finished loading successfully.
+    void documentComplete();
+    // Any load ended, whether it succeeded, failed or was stopped.
+    void downloadComplete();
+    void overflowRuleApplied();
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+
+private:
+    void answerPermission(const QUrl &origin, Feature feature);
+
+    ClientProfile &m_clientProfile;
+    QSet<Feature> m_allowedFeatures;
+    bool m_busy = false;
+    // Script callbacks still pending when the page goes are called during its
+    // destruction; they check this first.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,191 @@
+#include "forms/launcherwindow.h"
+
+#include "ui_launcherwindow.h"
+
+#include "browser/webpage.h"
+#include "browser/webview.h"
+
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The browser reaches 3 px past each edge of its panel, which clips the
+// engine's own edge.
+constexpr QPoint BrowserPosition{-3, -3};
+constexpr int BrowserMargin = 3;
+// Channel 1's lobby loads out of sight until its first document is complete.
+constexpr int OutOfSightLeft = -1000;
+
+const auto BackgroundScript = u"document.body.style.backgroundColor='#0e0905';"_s;
+
+QPixmap skin(const QString &name, const char16_t *state)
+{
+    return QPixmap(u":/artwork/launcher/"_s + name + u'-' + QString::fromUtf16(state) + u".bmp"_s);
+}
+
+} // namespace
+
+LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &profile, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_ui(std::make_unique<Ui::LauncherWindow>())
+    , m_channel(channel)
+    , m_background(u":/artwork/launcher/background.png"_s)
+    , m_dragger(this)
+{
+    m_ui->setupUi(this);
+    setMinimumSize(ClientSize);
+    resize(ClientSize);
+    setMouseTracking(true);
+    setUpSkins();
+
+    m_browser = new WebView(profile, m_ui->lobbyPanel);
+    m_browser->setGeometry(QRect(BrowserPosition, m_ui->lobbyPanel->size()
+                                                      + QSize(2 * BrowserMargin, 2 * BrowserMargin)));
+    connect(m_browser->webPage(), &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
+
+    connect(m_ui->closeButton, &SkinButton::clicked, this, &QWidget::close);
+    connect(m_ui->homeButton, &SkinButton::clicked, this, [this] { openLink(&ChannelEntry::homeUrl); });
+    connect(m_ui->rechargeButton, &SkinButton::clicked, this,
+            [this] { openLink(&ChannelEntry::rechargeUrl); });
+    connect(m_ui->serviceButton, &SkinButton::clicked, this,
+            [this] { openLink(&ChannelEntry::serviceUrl); });
+    connect(m_ui->forumButton, &SkinButton::clicked, this, [this] { openLink(&ChannelEntry::forumUrl); });
+    connect(m_ui->testNavigateButton, &QPushButton::clicked, this,
+            &LauncherWindow::navigateToTestAddress);
+
+    startLobby();
+}
+
+LauncherWindow::~LauncherWindow() = default;
+
+void LauncherWindow::setUpSkins()
+{
+    const std::pair<SkinButton *, QString> buttons[] = {
+        {m_ui->closeButton, u"close"_s},       {m_ui->homeButton, u"home"_s},
+        {m_ui->rechargeButton, u"recharge"_s}, {m_ui->serviceButton, u"service"_s},
+        {m_ui->forumButton, u"forum"_s},
+    };
+    for (const auto &[button, name] : buttons) {
+        button->setSkinNormal(skin(name, u"normal"));
+        button->setSkinOver(skin(name, u"over"));
+        button->setSkinDown(skin(name, u"down"));
+    }
+}
+
+void LauncherWindow::startLobby()
+{
+    WebPage *page = m_browser->webPage();
+    page->navigate(u"about:blank"_s);
+    m_ui->testAddressEdit->hide();
+    m_ui->testNavigateButton->hide();
+
+    if (m_channel.id == TestChannelId) {
+        page->navigate(u"about:blank"_s);
+        m_ui->testAddressEdit->show();
+        m_ui->testNavigateButton->show();
+        return;
+    }
+    if (const std::optional<ChannelEntry> entry = m_channel.entry()) {
+        page->navigate(entry->lobbyUrl);
+        if (m_channel.id == DirectHandOffChannelId)
+            m_browser->move(OutOfSightLeft, BrowserPosition.y());
+    }
+}
+
+void LauncherWindow::adaptDocument()
+{
+    WebPage *page = m_browser->webPage();
+    page->runScript(BackgroundScript);
+    page->applyOverflowRule();
+    m_browser->move(BrowserPosition.x(), m_browser->y());
+}
+
+void LauncherWindow::openLink(QString ChannelEntry::*address)
+{
+    if (const std::optional<ChannelEntry> entry = m_channel.entry())
+        m_browser->webPage()->runScript(openWindowScript((*entry).*address));
+}
+
+void LauncherWindow::navigateToTestAddress()
+{
+    m_browser->webPage()->navigate(m_ui->testAddressEdit->text());
+}
+
+QList<QRect> LauncherWindow::controlRects() const
+{
+    return {m_ui->lobbyPanel->geometry(),        m_ui->closeButtonPanel->geometry(),
+            m_ui->homeButtonPanel->geometry(),   m_ui->rechargeButtonPanel->geometry(),
+            m_ui->serviceButtonPanel->geometry(), m_ui->forumButtonPanel->geometry(),
+            m_ui->testAddressEdit->geometry(),   m_ui->testNavigateButton->geometry()};
+}
+
+QRegion LauncherWindow::shapeFor(const QImage &background, QSize size, const QList<QRect> &controls)
+{
+    // Nearest-neighbour scaling keeps the alpha channel at 0 or 255.
+    const QImage scaled = background.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QRegion shape(QBitmap::fromImage(scaled.createAlphaMask()));
+    for (const QRect &control : controls)
+        shape += control;
+    return shape;
+}
+
+void LauncherWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), m_background);
+}
+
+void LauncherWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setMask(shapeFor(m_background.toImage(), size(), controlRects()));
+}
+
+void LauncherWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_centred)
+        return;
+    m_centred = true;
+    if (const QScreen *target = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(target->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void LauncherWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit exitRequested();
+}
+
+void LauncherWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    const QPoint global = event->globalPosition().toPoint();
+    m_dragger.press(launcherHitTest(global, frameGeometry()), global);
+}
+
+void LauncherWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_dragger.move(global))
+        return;
+    if (event->buttons() == Qt::NoButton)
+        setCursor(cursorFor(launcherHitTest(global, frameGeometry())));
+}
+
+void LauncherWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragger.release();
+    QWidget::mouseReleaseEvent(event);
+}

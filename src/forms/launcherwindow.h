@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/channeltable.h"
+#include "forms/windowdragger.h"
+
+#include <QPixmap>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class LauncherWindow;
+}
+
+class ClientProfile;
+class WebView;
+
+// The first window the player sees: the operator's lobby page inside the
+// shaped launcher artwork, with a close button and four links to the
+// operator's site. The background drags the window.
+class LauncherWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize ClientSize{1134, 691};
+
+    LauncherWindow(const ChannelConfig &channel, ClientProfile &profile, QWidget *parent = nullptr);
+    ~LauncherWindow() override;
+
+    WebView *browser() const { return m_browser; }
+
+    // The window's shape: the background's opaque area, as drawn at the
+    // window's size, united with every control so that none is cut.
+    static QRegion shapeFor(const QImage &background, QSize size, const QList<QRect> &controls);
+
+signals:
+    // The player closed the launcher: the client ends.
+    void exitRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void setUpSkins();
+    void startLobby();
+    void adaptDocument();
+    void openLink(QString ChannelEntry::*address);
+    void navigateToTestAddress();
+    QList<QRect> controlRects() const;
+
+    std::unique_ptr<Ui::LauncherWindow> m_ui;
+    ChannelConfig m_channel;
+    WebView *m_browser;
+    QPixmap m_background;
+    WindowDragger m_dragger;
+    bool m_centred = false;
+};

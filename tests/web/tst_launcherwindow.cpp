@@ -1,0 +1,221 @@
+#include "browser/clientprofile.h"
+#include "browser/popupbrowserwindow.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "controls/skinbutton.h"
+#include "demooperator.h"
+#include "forms/launcherwindow.h"
+#include "webtestmain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariant evaluate(WebPage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, WebPage::ClientWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return u"<no answer>"_s;
+    return result;
+}
+
+QStringList requestedAddresses(const ClientProfile &profile)
+{
+    QStringList addresses;
+    for (PopupBrowserWindow *popup : profile.popups())
+        addresses.append(popup->page()->requestedUrl().toString());
+    return addresses;
+}
+
+} // namespace
+
+class TestLauncherWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<LauncherWindow> m_launcher;
+
+    ChannelConfig channel(int id) const
+    {
+        ChannelHosts hosts;
+        hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
+        hosts.operatorTag = u"demo"_s;
+        return ChannelConfig{id, hosts};
+    }
+
+    LauncherWindow *openLauncher(int channelId)
+    {
+        m_launcher = std::make_unique<LauncherWindow>(channel(channelId), *m_profile);
+        m_launcher->show();
+        return m_launcher.get();
+    }
+
+    void clickLinkButtons()
+    {
+        for (const char16_t *name : {u"homeButton", u"rechargeButton", u"serviceButton", u"forumButton"}) {
+            auto *button = m_launcher->findChild<SkinButton *>(QString::fromUtf16(name));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        m_operator->addPage(u"/s/wd/lobby-login.html"_s, "text/html",
+                            "<!DOCTYPE html><title>Channel 1 lobby</title><p>lobby</p>");
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void cleanup()
+    {
+        m_launcher.reset();
+        for (PopupBrowserWindow *popup : m_profile->popups())
+            delete popup;
+    }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void channels_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<bool>("testControls");
+        QTest::addColumn<QStringList>("linkAddresses");
+
+        QTest::newRow("7: demo lobby, four links")
+            << 7 << u"/wd/"_s << false
+            << QStringList{u"http://HOST/"_s, u"http://HOST/?game_id=15"_s,
+                           u"http://HOST/kefu.html"_s, u"http://HOST/forumdisplay.php?fid=91"_s};
+        QTest::newRow("1: lobby out of sight at first, https recharge")
+            << 1 << u"/s/wd/lobby-login.html"_s << false
+            << QStringList{u"http://HOST/"_s, u"https://HOST/deposit/depositeFromGame.do?product=QVRD"_s,
+                           u"http://HOST/user/center/centerOpen.do?product=QVRD&source=demo"_s,
+                           u"http://HOST/forum-1245-1.html"_s};
+        QTest::newRow("0: test build, blank, test controls, no links")
+            << 0 << QString() << true << QStringList();
+        QTest::newRow("8: no entry, blank, no links") << 8 << QString() << false << QStringList();
+    }
+
+    void channels()
+    {
+        QFETCH(int, channelId);
+        QFETCH(QString, lobbyPath);
+        QFETCH(bool, testControls);
+        QFETCH(QStringList, linkAddresses);
+
+        LauncherWindow *launcher = openLauncher(channelId);
+        WebView *browser = launcher->browser();
+        QSignalSpy complete(browser->webPage(), &WebPage::documentComplete);
+        QCOMPARE(browser->x(), channelId == 1 ? -1000 : -3);
+
+        QCOMPARE(launcher->findChild<QLineEdit *>(u"testAddressEdit"_s)->isVisible(), testControls);
+        QCOMPARE(launcher->findChild<QPushButton *>(u"testNavigateButton"_s)->isVisible(), testControls);
+
+        if (lobbyPath.isEmpty()) {
+            QTRY_VERIFY(complete.count() >= 1);
+            QCOMPARE(browser->webPage()->url(), QUrl(u"about:blank"_s));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(browser->webPage()->url(), m_operator->url(lobbyPath), 15000);
+            QTRY_VERIFY(complete.count() >= 1);
+            QCOMPARE(m_operator->requestCount(lobbyPath, "GET"), 1);
+        }
+        // Every completed document is adapted and the browser brought into view.
+        QCOMPARE(browser->x(), -3);
+        QTRY_COMPARE(evaluate(browser->webPage(), u"getComputedStyle(document.body).backgroundColor"_s),
+                     QVariant(u"rgb(14, 9, 5)"_s));
+
+        clickLinkButtons();
+        QStringList expected = linkAddresses;
+        expected.replaceInStrings(u"HOST"_s, channel(channelId).hosts.channel);
+        if (expected.isEmpty()) {
+            // Give a wrongly opened window every chance to show up.
+            QTest::qWait(1000);
+            QCOMPARE(requestedAddresses(*m_profile), QStringList());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_profile), expected, 15000);
+        }
+    }
+
+    void testButtonNavigatesToTheTextAsIs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("an address") << u"%1/forumdisplay.php?fid=91"_s;
+        QTest::newRow("not an address") << u"just some words"_s;
+    }
+
+    void testButtonNavigatesToTheTextAsIs()
+    {
+        QFETCH(QString, text);
+        if (text.contains(u"%1"_s))
+            text = text.arg(m_operator->origin());
+
+        LauncherWindow *launcher = openLauncher(TestChannelId);
+        WebPage *page = launcher->browser()->webPage();
+        launcher->findChild<QLineEdit *>(u"testAddressEdit"_s)->setText(text);
+        QTest::mouseClick(launcher->findChild<QPushButton *>(u"testNavigateButton"_s), Qt::LeftButton);
+        if (QUrl(text).isRelative()) {
+            QTRY_VERIFY(evaluate(page, u"document.body ? document.body.innerText : ''"_s)
+                            .toString().contains(text));
+        } else {
+            QTRY_COMPARE(page->requestedUrl(), QUrl(text));
+        }
+    }
+
+    void maskFollowsTheArtwork()
+    {
+        LauncherWindow *launcher = openLauncher(7);
+        const QRegion mask = launcher->mask();
+        QVERIFY(!mask.isEmpty());
+
+        const QImage background = QImage(u":/artwork/launcher/background.png"_s)
+                                      .scaled(LauncherWindow::ClientSize, Qt::IgnoreAspectRatio,
+                                              Qt::FastTransformation);
+        QList<QRect> controls;
+        for (QWidget *child : launcher->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(mask.intersected(child->geometry()) == QRegion(child->geometry()),
+                     qPrintable(child->objectName()));
+            controls.append(child->geometry());
+        }
+
+        int transparentOutside = 0;
+        for (int y = 0; y < background.height(); y += 7) {
+            for (int x = 0; x < background.width(); x += 7) {
+                const QPoint point(x, y);
+                const bool inControl = std::any_of(controls.cbegin(), controls.cend(),
+                                                   [&](const QRect &r) { return r.contains(point); });
+                if (qAlpha(background.pixel(point)) == 0 && !inControl) {
+                    ++transparentOutside;
+                    QVERIFY2(!mask.contains(point), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+                } else if (qAlpha(background.pixel(point)) == 255) {
+                    QVERIFY2(mask.contains(point), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+                }
+            }
+        }
+        QVERIFY(transparentOutside > 1000);
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestLauncherWindow)
+#include "tst_launcherwindow.moc"
