@@ -2,12 +2,13 @@
 # fresh XDG data, cache and runtime folders, so no test touches the real home
 # and parallel tests never share a browser profile.
 
-set(QUELVARD_TEST_ENV QT_QPA_PLATFORM=offscreen)
+set(QUELVARD_SANDBOX_ENV "")
 execute_process(COMMAND id -u OUTPUT_VARIABLE _uid OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(_uid STREQUAL "0")
     # The engine's sandbox cannot run as root.
-    list(APPEND QUELVARD_TEST_ENV QTWEBENGINE_DISABLE_SANDBOX=1)
+    set(QUELVARD_SANDBOX_ENV QTWEBENGINE_DISABLE_SANDBOX=1)
 endif()
+set(QUELVARD_TEST_ENV QT_QPA_PLATFORM=offscreen ${QUELVARD_SANDBOX_ENV})
 
 # quelvard_add_test(<name> LABEL <unit|ui|web|e2e> SOURCES ... [LIBRARIES ...]
 #                   [ARGS ...] [RESOURCE_LOCK ...] [TIMEOUT s] [ENVIRONMENT ...])

@@ -2,6 +2,7 @@
 
 #include "app/engineargs.h"
 #include "browser/clientprofile.h"
+#include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
 
 #include <QApplication>
@@ -61,6 +62,11 @@ int runWindows(const ChannelConfig &channel)
                      Qt::QueuedConnection);
     launcher.show();
 
+    // Hidden until the launcher hands a game over.
+    GameWindow game(profile);
+    QObject::connect(&game, &GameWindow::exitRequested, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
     return QApplication::exec();
 }
 
@@ -74,7 +80,6 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     QCoreApplication::setOrganizationName(u"Quelvard"_s);
     QCoreApplication::setApplicationName(u"quelvard"_s);
     QApplication app(arguments.count(), arguments.values());
-    QApplication::setApplicationDisplayName(u"Quelvard"_s);
     QApplication::setWindowIcon(QIcon(u":/artwork/icon-48.png"_s));
     QApplication::setDesktopFileName(u"quelvard"_s);
     // The launcher hides while the game runs and the game may sit in the tray:
