@@ -1,0 +1,164 @@
+#include "app/channeltable.h"
+#include "browser/clientprofile.h"
+#include "browser/popupbrowserwindow.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "webtestmain.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, world, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return u"<no answer>"_s;
+    return result;
+}
+
+} // namespace
+
+class TestWebPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<WebView> m_view;
+
+    WebPage *load(const QString &path)
+    {
+        WebPage *page = m_view->webPage();
+        QSignalSpy complete(page, &WebPage::documentComplete);
+        page->navigate(m_operator->url(path).toString());
+        if (!complete.wait(15000))
+            return nullptr;
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        const QByteArray body = "<body><div style=\"height:3000px\">tall</div>";
+        m_operator->addPage(u"/standards.html"_s, "text/html", "<!DOCTYPE html><title>s</title>" + body);
+        m_operator->addPage(u"/quirks.html"_s, "text/html", "<title>q</title>" + body);
+        m_operator->addPage(u"/opener.html"_s, "text/html",
+                            "<!DOCTYPE html><title>Opener</title><p>opens windows</p>");
+        m_operator->addPage(u"/popup.html"_s, "text/html",
+                            "<!DOCTYPE html><title>Pop-up page</title><p>popup</p>");
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void init()
+    {
+        m_view = std::make_unique<WebView>(*m_profile);
+        m_view->resize(400, 300);
+        m_view->show();
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        for (PopupBrowserWindow *popup : m_profile->popups())
+            delete popup;
+    }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void overflowRule_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("rootOverflow");
+        QTest::addColumn<QString>("bodyOverflow");
+        QTest::newRow("standards mode: root element") << u"/standards.html"_s << u"hidden"_s << QString();
+        QTest::newRow("quirks mode: body") << u"/quirks.html"_s << QString() << u"hidden"_s;
+    }
+
+    void overflowRule()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, rootOverflow);
+        QFETCH(QString, bodyOverflow);
+
+        WebPage *page = load(path);
+        QVERIFY(page);
+        QSignalSpy applied(page, &WebPage::overflowRuleApplied);
+        page->applyOverflowRule();
+        QVERIFY(applied.wait(10000));
+        QCOMPARE(evaluate(page, u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
+        QCOMPARE(evaluate(page, u"document.body.style.overflow"_s).toString(), bodyOverflow);
+    }
+
+    void popups_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("http opens") << u"ORIGIN/popup.html"_s << true;
+        QTest::newRow("file does not open") << u"file:///etc/hostname"_s << false;
+        QTest::newRow("javascript does not open") << u"javascript:alert(1)"_s << false;
+        QTest::newRow("data does not open") << u"data:text/html,<p>x</p>"_s << false;
+    }
+
+    void popups()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        address.replace(u"ORIGIN"_s, m_operator->origin());
+
+        WebPage *page = load(u"/opener.html"_s);
+        QVERIFY(page);
+        QSignalSpy opened(m_profile.get(), &ClientProfile::popupOpened);
+        page->runScript(openWindowScript(address));
+        if (!opens) {
+            QTest::qWait(1000); // time enough for a window that should not come
+            QCOMPARE(opened.count(), 0);
+            QVERIFY(m_profile->popups().isEmpty());
+            return;
+        }
+        QVERIFY(opened.wait(10000));
+        PopupBrowserWindow *popup = m_profile->popups().value(0);
+        QVERIFY(popup);
+        QTRY_COMPARE(popup->windowTitle(), u"Pop-up page"_s);
+        QCOMPARE(popup->hostText(), u"127.0.0.1"_s);
+        // The pop-up closes itself when its page asks to.
+        QPointer<PopupBrowserWindow> guard(popup);
+        popup->page()->runScript(u"window.close()"_s);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void permissionsAreDeniedUnlessAllowed()
+    {
+        WebPage *page = load(u"/opener.html"_s);
+        QVERIFY(page);
+        page->runScript(u"window.answer = 'none';"
+                        "navigator.geolocation.getCurrentPosition("
+                        "  function () { window.answer = 'granted'; },"
+                        "  function (e) { window.answer = 'denied ' + e.code; });"_s);
+        // PERMISSION_DENIED is error code 1.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString(),
+            u"denied 1"_s, 15000);
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestWebPage)
+#include "tst_webpage.moc"
