@@ -19,15 +19,7 @@ if(NOT QUELVARD_CHANNEL_ID MATCHES "^-?[0-9]+$")
     message(FATAL_ERROR "QUELVARD_CHANNEL_ID must be an integer, not '${QUELVARD_CHANNEL_ID}'")
 endif()
 
-# Every value below ends up inside a script and a C++ string literal.
-function(_quelvard_check_address_part name value)
-    string(FIND "${value}" "\n" _lf)
-    string(FIND "${value}" "\r" _cr)
-    if(value MATCHES "[\"'\\\\]" OR NOT _lf EQUAL -1 OR NOT _cr EQUAL -1)
-        message(FATAL_ERROR
-            "${name} = '${value}' would put a quote, a backslash or a line break into an address")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/AddressCheck.cmake)
 
 # quelvard_generate_build_settings(<dir> <host>)
 # Writes <dir>/buildsettings.h for one variant of the client. <host> replaces
@@ -50,7 +42,7 @@ function(quelvard_generate_build_settings dir host_override)
 
     foreach(_var BUILD_HOST BUILD_LOBBY_HOST BUILD_HOME_HOST BUILD_RECHARGE_HOST
                  BUILD_SERVICE_HOST BUILD_FORUM_HOST BUILD_OPERATOR_TAG BUILD_CHAT_DESK_ID)
-        _quelvard_check_address_part(${_var} "${${_var}}")
+        quelvard_check_address_part(${_var} "${${_var}}")
     endforeach()
     if(BUILD_HOST STREQUAL "")
         message(FATAL_ERROR "QUELVARD_HOST must not be empty")
