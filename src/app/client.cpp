@@ -1,6 +1,7 @@
 #include "app/client.h"
 
 #include "app/engineargs.h"
+#include "app/startupguard.h"
 #include "browser/clientprofile.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
@@ -9,7 +10,6 @@
 #include <QIcon>
 #include <QMessageBox>
 
-#include <exception>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -86,12 +86,5 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     // the client ends only through its own exits.
     app.setQuitOnLastWindowClosed(false);
 
-    try {
-        return runWindows(channel);
-    } catch (const std::exception &error) {
-        showStartupError(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        showStartupError(QString());
-    }
-    return 1;
+    return runGuarded([&] { return runWindows(channel); }, showStartupError);
 }
