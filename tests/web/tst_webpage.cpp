@@ -7,6 +7,7 @@
 #include "webtestmain.h"
 
 #include <QSignalSpy>
+#include <QWebEngineProfile>
 
 #include <memory>
 
@@ -82,6 +83,20 @@ private slots:
     {
         m_profile.reset();
         m_operator.reset();
+    }
+
+    void clientsRunningAtOnceGetTheirOwnProfiles()
+    {
+        QCOMPARE(m_profile->slot(), 0);
+        {
+            ClientProfile second;
+            QCOMPARE(second.slot(), 1);
+            QVERIFY(second.profile()->persistentStoragePath()
+                    != m_profile->profile()->persistentStoragePath());
+        }
+        // A slot is free again once its client has gone.
+        ClientProfile third;
+        QCOMPARE(third.slot(), 1);
     }
 
     void overflowRule_data()
