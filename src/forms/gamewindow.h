@@ -1,0 +1,136 @@
+#pragma once
+
+#include "browser/crashpolicy.h"
+#include "forms/windowdragger.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class GameWindow;
+}
+
+class ClientProfile;
+class QAction;
+class QFrame;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSystemTrayIcon;
+class WebView;
+
+// The window the game runs in: frameless with a 2 px black frame that
+// resizes, a skinned title bar that moves it, and the game page below.
+// Created hidden; the hand-off from the launcher shows it and loads the game.
+class GameWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum WindowMode { RestoreMode = 0, MaximizeMode = 1, ToggleMode = 2 };
+
+    explicit GameWindow(ClientProfile &profile, QWidget *parent = nullptr);
+    ~GameWindow() override;
+
+    WebView *browser() const { return m_browser; }
+    QMenu *mainMenu() const { return m_mainMenu; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+
+    // Marks the game as loaded, then navigates; each call navigates again.
+    void loadGame(const QString &address);
+    // Loads the current address again as a new navigation: a page reached by
+    // a form submission comes back by GET, without the submitted data.
+    void refreshPage();
+    bool isGameLoaded() const { return m_gameLoaded; }
+
+    // 0 restores (four fifths of the work area, centred), 1 maximizes (the
+    // work area), 2 toggles; any other value only sets the buttons and the
+    // browser's size.
+    void setWindowMode(int mode);
+    bool isMaximizedMode() const { return m_maximized; }
+    // Places the browser 3 px beyond each edge of its panel, which clips the
+    // engine's own edge.
+    void fitBrowser();
+
+    // Where the main menu opens: left of and below the minimize button.
+    QPoint menuPosition() const;
+
+    // Hides the window and shows the tray icon; without a tray the window is
+    // minimized instead, so it can always be brought back.
+    void hideToTray();
+    void showFromTray();
+    bool isHiddenToTray() const { return m_hiddenToTray; }
+
+    // The work area the window modes use, measured each time a mode is
+    // applied. By default the available area of the window's screen. Before
+    // the first show the window also takes its restored size from it.
+    void setWorkAreaProvider(std::function<QRect()> provider);
+    QRect workArea() const;
+
+    // Replaces the limit on reloads after renderer crashes.
+    void setCrashPolicy(const CrashReloadPolicy &policy) { m_crashPolicy = policy; }
+    // The in-window page shown once crashes stop being reloaded.
+    QWidget *crashView() const;
+
+signals:
+    // The player asked to leave the game: the client ends.
+    void exitRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void setUpSkins();
+    void setUpMenus();
+    void setUpBrowser(ClientProfile &profile);
+    void setUpCrashView();
+    void exitGame();
+    void popUpMainMenu();
+    void adaptDocument();
+    void onRenderProcessTerminated(int status);
+    void retryAfterCrash();
+    void setFullScreen(bool on);
+    bool titleBarEvent(QEvent *event);
+    void placeOverlays();
+
+    std::unique_ptr<Ui::GameWindow> m_ui;
+    WebView *m_browser = nullptr;
+    QProgressBar *m_loadProgress = nullptr;
+    QFrame *m_crashView = nullptr;
+    QPushButton *m_retryButton = nullptr;
+    QMenu *m_mainMenu = nullptr;
+    QAction *m_refreshAction = nullptr;
+    QAction *m_hideShowAction = nullptr;
+    QAction *m_clearCacheAction = nullptr;
+    QAction *m_resetWindowAction = nullptr;
+    QAction *m_quitAction = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+
+    std::function<QRect()> m_workAreaProvider;
+    WindowDragger m_dragger;
+    CrashReloadPolicy m_crashPolicy;
+    bool m_maximized = false;
+    bool m_gameLoaded = false;
+    bool m_hiddenToTray = false;
+    bool m_shownOnce = false;
+    bool m_exiting = false;
+    // A title-bar press becomes a move only once the mouse travels, so that
+    // a double click stays a double click.
+    bool m_titlePressed = false;
+    QPoint m_titlePressPos;
+    // What full screen replaced, to go back to on the page's request.
+    Qt::WindowStates m_stateBeforeFullScreen;
+    QRect m_geometryBeforeFullScreen;
+};
