@@ -1,0 +1,399 @@
+#include "demooperator.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <httplib.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<httplib::Client> clientFor(const DemoOperator &server)
+{
+    auto client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+    client->set_connection_timeout(5);
+    client->set_read_timeout(5);
+    return client;
+}
+
+httplib::Result send(httplib::Client &client, const QByteArray &method, const QString &target,
+                     const httplib::Headers &headers = {})
+{
+    const std::string path = target.toStdString();
+    if (method == "HEAD")
+        return client.Head(path, headers);
+    if (method == "POST")
+        return client.Post(path, headers, "", "text/plain");
+    if (method == "DELETE")
+        return client.Delete(path, headers);
+    return client.Get(path, headers);
+}
+
+QByteArray header(const httplib::Result &result, const char *name)
+{
+    return QByteArray::fromStdString(result->get_header_value(name));
+}
+
+QByteArray body(const httplib::Result &result)
+{
+    return QByteArray::fromStdString(result->body);
+}
+
+} // namespace
+
+class TestDemoOperator : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoOperator m_site;
+
+    // The same fixed traffic for every row of requestCount().
+    static void sendCountedTraffic(const DemoOperator &server)
+    {
+        auto client = clientFor(server);
+        QVERIFY(client->Get("/wd/"));
+        QVERIFY(client->Get("/wd/"));
+        QVERIFY(client->Head("/wd/"));
+        QVERIFY(client->Post("/wd/", "", "text/plain"));
+        QVERIFY(client->Get("/?game_id=15"));
+        QVERIFY(client->Get("/"));
+        QVERIFY(client->Get("/game/?server=2&name=%E5%BC%A0%E4%B8%89"));
+        QVERIFY(client->Get("/nope.html"));
+        QVERIFY(client->Get("/_demo/requests"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_site.setQuiet(true);
+        QVERIFY(m_site.start());
+        QVERIFY(m_site.isRunning());
+        QVERIFY(m_site.port() != 0);
+        QCOMPARE(m_site.origin(), u"http://127.0.0.1:%1"_s.arg(m_site.port()));
+        QCOMPARE(m_site.url(u"/wd/"_s), QUrl(m_site.origin() + u"/wd/"_s));
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        // Found in the body, or in Location for a redirect.
+        QTest::addColumn<QByteArray>("marker");
+
+        const QByteArray html = "text/html; charset=utf-8";
+        QTest::newRow("lobby")
+                << "GET"_ba << u"/wd/"_s << 200 << html << "<title>Quelvard 游戏大厅</title>"_ba;
+        QTest::newRow("lobby starts the game through the marked address")
+                << "GET"_ba << u"/wd/"_s << 200 << html << "'client://loadgame|'"_ba;
+        QTest::newRow("official site")
+                << "GET"_ba << u"/"_s << 200 << html << "<title>Quelvard 官方网站</title>"_ba;
+        QTest::newRow("official site with another query")
+                << "GET"_ba << u"/?from=launcher"_s << 200 << html
+                << "<title>Quelvard 官方网站</title>"_ba;
+        QTest::newRow("recharge shares the root path")
+                << "GET"_ba << u"/?game_id=15"_s << 200 << html
+                << "<title>Quelvard 充值中心</title>"_ba;
+        QTest::newRow("customer service")
+                << "GET"_ba << u"/kefu.html"_s << 200 << html << "<title>Quelvard 客服中心</title>"_ba;
+        QTest::newRow("forum")
+                << "GET"_ba << u"/forumdisplay.php?fid=91"_s << 200 << html
+                << "<title>Quelvard 综合讨论区 - 玩家论坛</title>"_ba;
+        QTest::newRow("game with server and player")
+                << "GET"_ba << u"/game/?server=2&name=%E5%BC%A0%E4%B8%89"_s << 200 << html
+                << "<title>Quelvard · 星落宝库</title>"_ba;
+        QTest::newRow("game without a query")
+                << "GET"_ba << u"/game/"_s << 200 << html << "<canvas id=\"game\""_ba;
+        QTest::newRow("game sprites")
+                << "GET"_ba << u"/game/sprites.svg"_s << 200 << "image/svg+xml"_ba << "<svg"_ba;
+        QTest::newRow("shared stylesheet")
+                << "GET"_ba << u"/assets/site.css"_s << 200 << "text/css; charset=utf-8"_ba
+                << ".topbar"_ba;
+        QTest::newRow("lobby without its slash redirects")
+                << "GET"_ba << u"/wd"_s << 301 << QByteArray() << "/wd/"_ba;
+        QTest::newRow("HEAD of the lobby")
+                << "HEAD"_ba << u"/wd/"_s << 200 << html << QByteArray();
+        QTest::newRow("unknown page")
+                << "GET"_ba << u"/nope.html"_s << 404 << html << "<title>页面不存在</title>"_ba;
+        QTest::newRow("unknown page under the lobby")
+                << "GET"_ba << u"/wd/missing.html"_s << 404 << html << "页面不存在"_ba;
+        QTest::newRow("unknown game asset")
+                << "GET"_ba << u"/game/missing.png"_s << 404 << html << "页面不存在"_ba;
+        QTest::newRow("page name followed by more path")
+                << "GET"_ba << u"/kefu.html/more"_s << 404 << html << "页面不存在"_ba;
+        QTest::newRow("POST to a page")
+                << "POST"_ba << u"/wd/"_s << 405 << QByteArray() << QByteArray();
+        QTest::newRow("POST to an unknown page")
+                << "POST"_ba << u"/nope.html"_s << 404 << html << "页面不存在"_ba;
+    }
+
+    void pages()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, marker);
+
+        auto client = clientFor(m_site);
+        const auto result = send(*client, method, target);
+        QVERIFY2(result, "no answer");
+        QCOMPARE(result->status, status);
+        if (!contentType.isEmpty())
+            QCOMPARE(header(result, "Content-Type"), contentType);
+
+        const QByteArray seen = status / 100 == 3 ? header(result, "Location") : body(result);
+        if (!marker.isEmpty())
+            QVERIFY2(seen.contains(marker), seen.left(300).constData());
+
+        if (method == "GET" && contentType.startsWith("text/html")) {
+            QVERIFY2(body(result).startsWith("<!DOCTYPE html>"), "not in standards mode");
+        }
+        // Offline, and reachable under any host name.
+        if (contentType.startsWith("text/")) {
+            QVERIFY(!body(result).contains("http://"));
+            QVERIFY(!body(result).contains("https://"));
+            QVERIFY(!body(result).contains("127.0.0.1"));
+        }
+    }
+
+    void gameSetsPersistentLoginCookie_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("requestCookie");
+        QTest::addColumn<QByteArray>("value");
+
+        // base64url of the UTF-8 name, which the pages decode.
+        QTest::newRow("name from the lobby")
+                << u"/game/?server=2&name=%E5%BC%A0%E4%B8%89"_s << QByteArray() << "5byg5LiJ"_ba;
+        QTest::newRow("remembered player when no name is given")
+                << u"/game/?server=3"_s << "theme=dark; qv_player=QWxpY2U"_ba << "QWxpY2U"_ba;
+        QTest::newRow("a new name replaces the remembered one")
+                << u"/game/?server=1&name=Bob"_s << "qv_player=QWxpY2U"_ba << "Qm9i"_ba;
+        QTest::newRow("an empty name keeps the remembered one")
+                << u"/game/?server=1&name="_s << "qv_player=QWxpY2U"_ba << "QWxpY2U"_ba;
+        QTest::newRow("another cookie ending in the name is not it")
+                << u"/game/"_s << "old_qv_player=QWxpY2U"_ba << "5ri45a6i"_ba;
+        QTest::newRow("malformed remembered value is not echoed")
+                << u"/game/"_s << "qv_player=%0D%0AX-Injected:%201"_ba << "5ri45a6i"_ba;
+        QTest::newRow("guest without name or cookie")
+                << u"/game/"_s << QByteArray() << "5ri45a6i"_ba;
+    }
+
+    void gameSetsPersistentLoginCookie()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, requestCookie);
+        QFETCH(QByteArray, value);
+
+        httplib::Headers headers;
+        if (!requestCookie.isEmpty())
+            headers.emplace("Cookie", requestCookie.toStdString());
+        auto client = clientFor(m_site);
+        const auto result = client->Get(target.toStdString(), headers);
+        QVERIFY(result);
+        QCOMPARE(result->status, 200);
+        QCOMPARE(result->get_header_value_count("Set-Cookie"), size_t(1));
+        QVERIFY(!result->has_header("X-Injected"));
+
+        const QList<QByteArray> parts = header(result, "Set-Cookie").split(';');
+        QCOMPARE(parts.constFirst(), "qv_player=" + value);
+        QList<QByteArray> attributes;
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            attributes.append(parts.at(i).trimmed());
+        QVERIFY2(attributes.contains("Path=/"), header(result, "Set-Cookie").constData());
+
+        const auto maxAge = std::find_if(attributes.cbegin(), attributes.cend(),
+                                         [](const QByteArray &a) { return a.startsWith("Max-Age="); });
+        QVERIFY2(maxAge != attributes.cend(), "a session cookie would not survive a restart");
+        bool ok = false;
+        const int seconds = maxAge->mid(8).toInt(&ok);
+        QVERIFY(ok);
+        QVERIFY(seconds >= 24 * 3600);
+    }
+
+    void onlyTheGameAssetIsCachedForAYear()
+    {
+        auto client = clientFor(m_site);
+        const auto page = client->Get("/game/?server=2");
+        QVERIFY(page);
+        QVERIFY2(body(page).contains("'/game/sprites.svg'"), "the game no longer loads its asset");
+        QVERIFY(!header(page, "Cache-Control").contains("max-age=31536000"));
+
+        const auto asset = client->Get("/game/sprites.svg");
+        QVERIFY(asset);
+        QCOMPARE(asset->status, 200);
+        QVERIFY2(header(asset, "Cache-Control").contains("max-age=31536000"),
+                 header(asset, "Cache-Control").constData());
+        QVERIFY(!asset->has_header("Set-Cookie"));
+    }
+
+    void requestCount_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("count");
+
+        QTest::newRow("all methods of one page") << u"/wd/"_s << QByteArray() << 4;
+        QTest::newRow("GET only") << u"/wd/"_s << "GET"_ba << 2;
+        QTest::newRow("HEAD only") << u"/wd/"_s << "HEAD"_ba << 1;
+        QTest::newRow("refused POST still counted") << u"/wd/"_s << "POST"_ba << 1;
+        QTest::newRow("method never used") << u"/wd/"_s << "PUT"_ba << 0;
+        QTest::newRow("query tells recharge from home") << u"/?game_id=15"_s << QByteArray() << 1;
+        QTest::newRow("home") << u"/"_s << QByteArray() << 1;
+        QTest::newRow("target as sent, percent-encoded")
+                << u"/game/?server=2&name=%E5%BC%A0%E4%B8%89"_s << QByteArray() << 1;
+        QTest::newRow("path without the query it was sent with") << u"/game/"_s << QByteArray() << 0;
+        QTest::newRow("unknown page counted") << u"/nope.html"_s << "GET"_ba << 1;
+        QTest::newRow("never requested") << u"/kefu.html"_s << QByteArray() << 0;
+        QTest::newRow("own endpoint not counted") << u"/_demo/requests"_s << QByteArray() << 0;
+    }
+
+    void requestCount()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, method);
+        QFETCH(int, count);
+
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        sendCountedTraffic(server);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(server.requestCount(target, method), count);
+    }
+
+    void countsEndpoint()
+    {
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        auto client = clientFor(server);
+        QVERIFY(client->Get("/wd/"));
+        QVERIFY(client->Get("/wd/"));
+        QVERIFY(client->Head("/game/sprites.svg"));
+        QVERIFY(client->Get("/nope.html"));
+
+        const auto counts = client->Get("/_demo/requests");
+        QVERIFY(counts);
+        QCOMPARE(counts->status, 200);
+        QCOMPARE(header(counts, "Content-Type"), "application/json"_ba);
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(body(counts), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject expected {
+            { u"GET /wd/"_s, 2 },
+            { u"HEAD /game/sprites.svg"_s, 1 },
+            { u"GET /nope.html"_s, 1 },
+        };
+        QCOMPARE(json.object(), expected);
+
+        const auto reset = client->Delete("/_demo/requests");
+        QVERIFY(reset);
+        QCOMPARE(reset->status, 204);
+        QCOMPARE(server.requestCount(u"/wd/"_s), 0);
+        const auto after = client->Get("/_demo/requests");
+        QVERIFY(after);
+        QCOMPARE(QJsonDocument::fromJson(body(after)).object(), QJsonObject());
+
+        const auto unknown = client->Get("/_demo/other");
+        QVERIFY(unknown);
+        QCOMPARE(unknown->status, 404);
+    }
+
+    void fixturePages()
+    {
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        const QByteArray frame = "<!DOCTYPE html><title>frame</title><p>fixture</p>";
+        server.addPage(u"/frame.html?from=lobby"_s, "text/html; charset=utf-8", frame,
+                       { { "X-Fixture", "frame" } });
+        server.addPage(u"/kefu.html"_s, "text/plain", "replaced");
+        auto client = clientFor(server);
+
+        // The same server reached as another host, as a frame from "localhost" would be.
+        const std::string otherHost = "localhost:" + std::to_string(server.port());
+        const auto asLocalhost = client->Get("/frame.html?from=lobby", { { "Host", otherHost } });
+        QVERIFY(asLocalhost);
+        QCOMPARE(asLocalhost->status, 200);
+        QCOMPARE(body(asLocalhost), frame);
+        QCOMPARE(header(asLocalhost, "Content-Type"), "text/html; charset=utf-8"_ba);
+        QCOMPARE(header(asLocalhost, "X-Fixture"), "frame"_ba);
+
+        const auto posted = client->Post("/frame.html?from=lobby", "a=1", "text/plain");
+        QVERIFY(posted);
+        QCOMPARE(posted->status, 200);
+        QCOMPARE(server.requestCount(u"/frame.html?from=lobby"_s, "POST"), 1);
+
+        const auto withoutQuery = client->Get("/frame.html");
+        QVERIFY(withoutQuery);
+        QCOMPARE(withoutQuery->status, 404);
+
+        const auto replaced = client->Get("/kefu.html");
+        QVERIFY(replaced);
+        QCOMPARE(body(replaced), "replaced"_ba);
+
+        server.removePage(u"/kefu.html"_s);
+        const auto restored = client->Get("/kefu.html");
+        QVERIFY(restored);
+        QVERIFY(body(restored).contains("<title>Quelvard 客服中心</title>"));
+    }
+
+    void twoServersAtOnce()
+    {
+        DemoOperator first;
+        DemoOperator second;
+        first.setQuiet(true);
+        second.setQuiet(true);
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        QVERIFY(first.port() != second.port());
+        QVERIFY2(!first.start(), "started twice");
+
+        first.addPage(u"/only-first"_s, "text/plain", "first");
+        auto firstClient = clientFor(first);
+        auto secondClient = clientFor(second);
+        const auto fromFirst = firstClient->Get("/only-first");
+        const auto fromSecond = secondClient->Get("/only-first");
+        QVERIFY(fromFirst && fromSecond);
+        QCOMPARE(fromFirst->status, 200);
+        QCOMPARE(fromSecond->status, 404);
+
+        DemoOperator third;
+        third.setQuiet(true);
+        QVERIFY2(!third.start(first.port()), "shared a port that is taken");
+        QCOMPARE(third.port(), quint16(0));
+
+        const quint16 firstPort = first.port();
+        first.stop();
+        QVERIFY(!first.isRunning());
+        QCOMPARE(first.port(), quint16(0));
+        QVERIFY(!firstClient->Get("/wd/"));
+        const auto stillThere = secondClient->Get("/wd/");
+        QVERIFY(stillThere);
+        QCOMPARE(stillThere->status, 200);
+
+        QVERIFY2(third.start(firstPort), "a freed port could not be taken again");
+        QCOMPARE(third.port(), firstPort);
+    }
+
+    void listensOnLoopbackAddressOnly()
+    {
+        // All of 127/8 is loopback: a server bound to any address would answer here.
+        httplib::Client other("127.0.0.2", m_site.port());
+        other.set_connection_timeout(2);
+        QVERIFY(!other.Get("/wd/"));
+        QVERIFY(clientFor(m_site)->Get("/wd/"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoOperator)
+#include "tst_demooperator.moc"

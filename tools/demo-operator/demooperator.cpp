@@ -1,0 +1,404 @@
+#include "demooperator.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto kHost = "127.0.0.1";
+constexpr auto kCountsPath = "/_demo/requests";
+constexpr auto kCookieName = "qv_player";
+constexpr auto kCookieMaxAge = "2592000"; // 30 days
+constexpr auto kLongCache = "public, max-age=31536000, immutable";
+
+struct Fixture
+{
+    QByteArray contentType;
+    QByteArray body;
+    QList<DemoOperator::Header> headers;
+};
+
+enum class Caching { Revalidate, Day, Year };
+
+struct SiteFile
+{
+    const char *resource;
+    const char *contentType;
+    Caching caching;
+};
+
+const QHash<QByteArray, SiteFile> &siteFiles()
+{
+    static const QHash<QByteArray, SiteFile> files = {
+        { "/wd/", { "wd/lobby.html", "text/html; charset=utf-8", Caching::Revalidate } },
+        { "/kefu.html", { "kefu.html", "text/html; charset=utf-8", Caching::Revalidate } },
+        { "/forumdisplay.php", { "forum.html", "text/html; charset=utf-8", Caching::Revalidate } },
+        { "/game/", { "game/game.html", "text/html; charset=utf-8", Caching::Revalidate } },
+        { "/game/sprites.svg", { "game/sprites.svg", "image/svg+xml", Caching::Year } },
+        { "/assets/site.css", { "assets/site.css", "text/css; charset=utf-8", Caching::Day } },
+        { "/favicon.svg", { "assets/favicon.svg", "image/svg+xml", Caching::Day } },
+    };
+    return files;
+}
+
+QByteArray readResource(const char *name)
+{
+    QFile file(u":/demo-operator/"_s + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void setBody(httplib::Response &res, const QByteArray &body, const char *contentType)
+{
+    res.set_content(body.constData(), size_t(body.size()), contentType);
+}
+
+void setCaching(httplib::Response &res, Caching caching)
+{
+    switch (caching) {
+    case Caching::Revalidate:
+        res.set_header("Cache-Control", "no-cache");
+        break;
+    case Caching::Day:
+        res.set_header("Cache-Control", "public, max-age=86400");
+        break;
+    case Caching::Year:
+        res.set_header("Cache-Control", kLongCache);
+        break;
+    }
+}
+
+std::string cookieValue(const httplib::Request &req, const std::string &name)
+{
+    const std::string header = req.get_header_value("Cookie");
+    size_t pos = 0;
+    while (pos < header.size()) {
+        size_t end = header.find(';', pos);
+        if (end == std::string::npos)
+            end = header.size();
+        size_t start = header.find_first_not_of(' ', pos);
+        if (start < end && header.compare(start, name.size() + 1, name + '=') == 0)
+            return header.substr(start + name.size() + 1, end - start - name.size() - 1);
+        pos = end + 1;
+    }
+    return {};
+}
+
+bool isBase64Url(const std::string &value)
+{
+    return !value.empty() && std::all_of(value.cbegin(), value.cend(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                || c == '-' || c == '_';
+    });
+}
+
+// The game keeps the player logged in across visits: the name from the
+// lobby, else the one remembered in the cookie, else a guest. The value is
+// base64url of the UTF-8 name: plain ASCII, which httplib's percent-decoding
+// of header values leaves alone. A remembered value is echoed back only when
+// it is well-formed, so a decoded line break can never reach the header.
+std::string loginCookie(const httplib::Request &req)
+{
+    const auto encode = [](const QString &name) {
+        return name.toUtf8()
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                .toStdString();
+    };
+    std::string value;
+    if (const std::string name = req.get_param_value("name"); !name.empty())
+        value = encode(QString::fromStdString(name));
+    else if (const std::string remembered = cookieValue(req, kCookieName); isBase64Url(remembered))
+        value = remembered;
+    else
+        value = encode(u"游客"_s);
+    return std::string(kCookieName) + '=' + value + "; Max-Age=" + kCookieMaxAge
+            + "; Path=/; SameSite=Lax";
+}
+
+} // namespace
+
+struct DemoOperator::Private
+{
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    std::atomic<bool> m_listenReturned { false };
+    std::atomic<quint16> m_port { 0 };
+    std::atomic<bool> m_quiet { false };
+
+    mutable std::mutex m_mutex;
+    QHash<QByteArray, Fixture> m_fixtures;
+    // target -> method -> count
+    QMap<QByteArray, QMap<QByteArray, int>> m_counts;
+
+    void configure(httplib::Server &server);
+    void handle(const httplib::Request &req, httplib::Response &res);
+    bool serveFixture(const httplib::Request &req, httplib::Response &res);
+    void serveCounts(const httplib::Request &req, httplib::Response &res);
+    void serveSite(const httplib::Request &req, httplib::Response &res);
+    QByteArray countsJson() const;
+};
+
+void DemoOperator::Private::configure(httplib::Server &server)
+{
+    // httplib's default adds SO_REUSEPORT, which would let a second server
+    // share a port that is already taken instead of failing to start.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+#ifdef _WIN32
+        setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char *>(&yes),
+                   sizeof(yes));
+#else
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
+    });
+    // Counted before routing, so a client that has its answer already sees
+    // its request in the counts.
+    server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &) {
+        if (!req.path.starts_with("/_demo/")) {
+            std::lock_guard lock(m_mutex);
+            ++m_counts[QByteArray::fromStdString(req.target)][QByteArray::fromStdString(req.method)];
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    const auto handler = [this](const httplib::Request &req, httplib::Response &res) {
+        handle(req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Delete(".*", handler);
+    server.Options(".*", handler);
+    server.set_logger([this](const httplib::Request &req, const httplib::Response &res) {
+        if (!m_quiet)
+            std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.target.c_str(), res.status);
+    });
+}
+
+void DemoOperator::Private::handle(const httplib::Request &req, httplib::Response &res)
+{
+    if (serveFixture(req, res))
+        return;
+    if (req.path.starts_with("/_demo/")) {
+        serveCounts(req, res);
+        return;
+    }
+    serveSite(req, res);
+}
+
+bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::Response &res)
+{
+    Fixture fixture;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_fixtures.constFind(QByteArray::fromStdString(req.target));
+        if (it == m_fixtures.constEnd())
+            return false;
+        fixture = *it;
+    }
+    for (const auto &[name, value] : std::as_const(fixture.headers))
+        res.set_header(name.toStdString(), value.toStdString());
+    res.status = 200;
+    setBody(res, fixture.body, fixture.contentType.constData());
+    return true;
+}
+
+void DemoOperator::Private::serveCounts(const httplib::Request &req, httplib::Response &res)
+{
+    if (req.path != kCountsPath) {
+        res.status = 404;
+        return;
+    }
+    if (req.method == "DELETE") {
+        std::lock_guard lock(m_mutex);
+        m_counts.clear();
+        res.status = 204;
+        return;
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD, DELETE");
+        return;
+    }
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    setBody(res, countsJson(), "application/json");
+}
+
+QByteArray DemoOperator::Private::countsJson() const
+{
+    QJsonObject object;
+    std::lock_guard lock(m_mutex);
+    for (auto target = m_counts.cbegin(); target != m_counts.cend(); ++target) {
+        for (auto method = target->cbegin(); method != target->cend(); ++method) {
+            object.insert(QString::fromUtf8(method.key() + ' ' + target.key()), method.value());
+        }
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+void DemoOperator::Private::serveSite(const httplib::Request &req, httplib::Response &res)
+{
+    const bool read = req.method == "GET" || req.method == "HEAD";
+    const QByteArray path = QByteArray::fromStdString(req.path);
+
+    const SiteFile *file = nullptr;
+    static const SiteFile home { "index.html", "text/html; charset=utf-8", Caching::Revalidate };
+    static const SiteFile recharge { "recharge.html", "text/html; charset=utf-8", Caching::Revalidate };
+    if (path == "/")
+        file = req.has_param("game_id") ? &recharge : &home;
+    else if (const auto it = siteFiles().constFind(path); it != siteFiles().constEnd())
+        file = &*it;
+
+    if (file && !read) {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        return;
+    }
+    if (!file && read && path == "/wd") {
+        res.set_redirect("/wd/", 301);
+        return;
+    }
+    if (!file) {
+        res.status = 404;
+        setBody(res, readResource("notfound.html"), "text/html; charset=utf-8");
+        return;
+    }
+
+    res.status = 200;
+    setCaching(res, file->caching);
+    if (path == "/game/")
+        res.set_header("Set-Cookie", loginCookie(req));
+    setBody(res, readResource(file->resource), file->contentType);
+}
+
+DemoOperator::DemoOperator()
+    : m_impl(std::make_unique<Private>())
+{
+}
+
+DemoOperator::~DemoOperator()
+{
+    stop();
+}
+
+bool DemoOperator::start(quint16 port)
+{
+    if (m_impl->m_server)
+        return false;
+
+    auto server = std::make_unique<httplib::Server>();
+    m_impl->configure(*server);
+    int bound = -1;
+    if (port == 0)
+        bound = server->bind_to_any_port(kHost);
+    else if (server->bind_to_port(kHost, port))
+        bound = port;
+    if (bound <= 0)
+        return false;
+
+    m_impl->m_server = std::move(server);
+    m_impl->m_port = quint16(bound);
+    m_impl->m_listenReturned = false;
+    m_impl->m_thread = std::thread([impl = m_impl.get()] {
+        impl->m_server->listen_after_bind();
+        impl->m_listenReturned = true;
+    });
+    // The socket already listens; wait for the accept loop so that stop()
+    // right after start() finds something to stop.
+    while (!m_impl->m_server->is_running() && !m_impl->m_listenReturned)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_impl->m_listenReturned) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void DemoOperator::stop()
+{
+    if (!m_impl->m_server)
+        return;
+    m_impl->m_server->stop();
+    if (m_impl->m_thread.joinable())
+        m_impl->m_thread.join();
+    m_impl->m_server.reset();
+    m_impl->m_port = 0;
+}
+
+bool DemoOperator::isRunning() const
+{
+    return m_impl->m_server != nullptr;
+}
+
+quint16 DemoOperator::port() const
+{
+    return m_impl->m_port;
+}
+
+QString DemoOperator::origin() const
+{
+    return u"http://%1:%2"_s.arg(QLatin1StringView(kHost)).arg(port());
+}
+
+QUrl DemoOperator::url(const QString &pathAndQuery) const
+{
+    return QUrl(origin() + pathAndQuery);
+}
+
+void DemoOperator::addPage(const QString &pathAndQuery, const QByteArray &contentType,
+                           const QByteArray &body, const QList<Header> &extraHeaders)
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_fixtures.insert(pathAndQuery.toUtf8(), Fixture { contentType, body, extraHeaders });
+}
+
+void DemoOperator::removePage(const QString &pathAndQuery)
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_fixtures.remove(pathAndQuery.toUtf8());
+}
+
+int DemoOperator::requestCount(const QString &pathAndQuery, const QByteArray &method) const
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    const auto target = m_impl->m_counts.constFind(pathAndQuery.toUtf8());
+    if (target == m_impl->m_counts.constEnd())
+        return 0;
+    if (!method.isEmpty())
+        return target->value(method);
+    int total = 0;
+    for (const int count : *target)
+        total += count;
+    return total;
+}
+
+void DemoOperator::resetRequestCounts()
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_counts.clear();
+}
+
+void DemoOperator::setQuiet(bool quiet)
+{
+    m_impl->m_quiet = quiet;
+}
+
+bool DemoOperator::isQuiet() const
+{
+    return m_impl->m_quiet;
+}

@@ -1,0 +1,85 @@
+#include "demooperator.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::atomic<bool> s_stopRequested { false };
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void requestStop(int)
+{
+    s_stopRequested = true;
+}
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "demo-operator: %s\nTry 'demo-operator --help'.\n",
+                 qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"demo-operator"_s);
+
+    const quint16 defaultPort = QUELVARD_DEMO_PORT;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+            u"Serves the demo operator's site (lobby /wd/, official site, recharge, customer "
+            u"service, forum and a small game) on 127.0.0.1 until interrupted."_s);
+    parser.addHelpOption();
+    const QCommandLineOption portOption(
+            u"port"_s,
+            u"Port to listen on, 0 for any free port (default: %1)."_s.arg(defaultPort),
+            u"N"_s, QString::number(defaultPort));
+    const QCommandLineOption quietOption(u"quiet"_s, u"Do not log requests."_s);
+    parser.addOption(portOption);
+    parser.addOption(quietOption);
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printError(parser.errorText());
+        return 2;
+    }
+    if (parser.isSet(u"help"_s))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(u"unexpected argument '%1'"_s.arg(parser.positionalArguments().constFirst()));
+        return 2;
+    }
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        printError(u"invalid port '%1' (expected 0 to 65535)"_s.arg(parser.value(portOption)));
+        return 2;
+    }
+
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+
+    DemoOperator server;
+    server.setQuiet(parser.isSet(quietOption));
+    if (!server.start(quint16(port))) {
+        std::fprintf(stderr, "demo-operator: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::printf("demo operator listening on %s\n", qPrintable(server.origin()));
+    std::fflush(stdout);
+
+    while (!s_stopRequested)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.stop();
+    return 0;
+}
