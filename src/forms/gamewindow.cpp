@@ -77,6 +77,8 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     m_ui->browserPanel->installEventFilter(this);
 
     m_ui->restoreButton->hide();
+    // Designer drops an all-blank text; the label starts blank until a page names itself.
+    m_ui->titleLabel->setText(u"   "_s);
     resize(restoredSize(workArea().size()));
     fitBrowser();
 

@@ -1,0 +1,280 @@
+#include "browser/clientprofile.h"
+#include "browser/crashpolicy.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "forms/gamewindow.h"
+#include "webtestmain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+
+QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, world, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return u"<no answer>"_s;
+    return result;
+}
+
+QByteArray gamePage(const QString &head, const QString &doctype = u"<!DOCTYPE html>"_s)
+{
+    return (doctype + u"<html><head><meta charset=\"utf-8\">"_s + head
+            + u"</head><body style=\"border: 4px solid red; margin: 0\"><p>game</p></body></html>"_s)
+        .toUtf8();
+}
+
+bool killRenderer(WebPage *page)
+{
+    const qint64 pid = page->renderProcessPid();
+    return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
+}
+
+} // namespace
+
+class TestGamePage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<GameWindow> m_window;
+
+    GameWindow *openWindow()
+    {
+        m_window = std::make_unique<GameWindow>(*m_profile);
+        m_window->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.get()))
+            return nullptr;
+        return m_window.get();
+    }
+
+    WebPage *page() const { return m_window->browser()->webPage(); }
+    QLabel *titleLabel() const { return m_window->findChild<QLabel *>(u"titleLabel"_s); }
+    QString address(const QString &path) const { return m_operator->url(path).toString(); }
+
+    // Loads a page as the game and waits until it is adapted.
+    bool loadGameAndWait(const QString &path)
+    {
+        QSignalSpy adapted(page(), &WebPage::overflowRuleApplied);
+        m_window->loadGame(address(path));
+        return QTest::qWaitFor([&] { return adapted.count() >= 1; }, LoadTimeout);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        m_operator->addPage(u"/standards.html"_s, "text/html",
+                            gamePage(u"<title>Standards game</title>"_s));
+        m_operator->addPage(u"/quirks.html"_s, "text/html",
+                            gamePage(u"<title>Quirks game</title>"_s, QString()));
+        m_operator->addPage(u"/unicode.html"_s, "text/html",
+                            gamePage(u"<title>龙之谷 — Ünïcödé</title>"_s));
+        m_operator->addPage(u"/untitled.html"_s, "text/html", gamePage(QString()));
+        m_operator->addPage(u"/form.html"_s, "text/html",
+                            "<!DOCTYPE html><title>form</title><form method=\"post\" "
+                            "action=\"/submitted\"><input name=\"score\" value=\"7\"></form>");
+        m_operator->addPage(u"/submitted"_s, "text/html", gamePage(u"<title>submitted</title>"_s));
+        m_operator->addPage(u"/fullscreen.html"_s, "text/html",
+                            gamePage(u"<title>fullscreen</title><script>addEventListener('click',"
+                                     " () => document.documentElement.requestFullscreen())"
+                                     "</script>"_s));
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void documentBeforeLoadGameChangesNothing()
+    {
+        QVERIFY(openWindow());
+        const auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
+        bool progressShown = false;
+        connect(page(), &QWebEnginePage::loadStarted, this,
+                [&] { progressShown = progress->isVisible(); });
+        QSignalSpy complete(page(), &WebPage::documentComplete);
+
+        page()->navigate(address(u"/standards.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QVERIFY(!m_window->isGameLoaded());
+        QVERIFY(!m_window->browser()->isVisible());
+        QVERIFY(!progressShown);
+        QCOMPARE(titleLabel()->text(), u"   "_s);
+        QCOMPARE(evaluate(page(), u"document.documentElement.style.overflow"_s), QVariant(u""_s));
+        QCOMPARE(evaluate(page(), u"document.body.style.borderStyle"_s), QVariant(u"solid"_s));
+    }
+
+    void gamePageIsAdapted_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("rootOverflow");
+        QTest::addColumn<QString>("bodyOverflow");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("standards mode: root element")
+            << u"/standards.html"_s << u"hidden"_s << QString() << u"Standards game"_s;
+        QTest::newRow("quirks mode: body")
+            << u"/quirks.html"_s << QString() << u"hidden"_s << u"Quirks game"_s;
+        QTest::newRow("title outside ASCII stays intact")
+            << u"/unicode.html"_s << u"hidden"_s << QString() << u"龙之谷 — Ünïcödé"_s;
+        QTest::newRow("no title: empty label")
+            << u"/untitled.html"_s << u"hidden"_s << QString() << QString();
+    }
+
+    void gamePageIsAdapted()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, rootOverflow);
+        QFETCH(QString, bodyOverflow);
+        QFETCH(QString, title);
+
+        QVERIFY(openWindow());
+        QVERIFY(loadGameAndWait(path));
+        QVERIFY(m_window->isGameLoaded());
+        QVERIFY(m_window->browser()->isVisible());
+        const QWidget *focus = m_window->focusWidget();
+        QVERIFY(focus == m_window->browser() || m_window->browser()->isAncestorOf(focus));
+
+        QCOMPARE(evaluate(page(), u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
+        QCOMPARE(evaluate(page(), u"document.body.style.overflow"_s).toString(), bodyOverflow);
+        QTRY_COMPARE(titleLabel()->text(), title);
+        QCOMPARE(evaluate(page(), u"getComputedStyle(document.body).borderTopStyle"_s),
+                 QVariant(u"none"_s));
+        QCOMPARE(evaluate(page(), u"document.body.style.borderWidth"_s), QVariant(u""_s));
+    }
+
+    void progressShowsOnlyWhileTheGamePageLoads()
+    {
+        QVERIFY(openWindow());
+        const auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
+        bool shownAtStart = false;
+        connect(page(), &QWebEnginePage::loadStarted, this,
+                [&] { shownAtStart = progress->isVisible(); });
+        QVERIFY(loadGameAndWait(u"/standards.html"_s));
+        QVERIFY(shownAtStart);
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(progress->geometry(), QRect(0, 0, m_window->browser()->width() - 6, 3));
+    }
+
+    void refreshAfterAFormPostLoadsByGet()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(loadGameAndWait(u"/form.html"_s));
+        m_operator->resetRequestCounts();
+
+        QSignalSpy complete(page(), &WebPage::documentComplete);
+        page()->runJavaScript(u"document.forms[0].submit()"_s, QWebEngineScript::MainWorld);
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QCOMPARE(m_operator->requestCount(u"/submitted"_s, "POST"), 1);
+        QCOMPARE(m_operator->requestCount(u"/submitted"_s, "GET"), 0);
+
+        m_window->findChild<QAction *>(u"refreshAction"_s)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/submitted"_s, "GET"), 1, LoadTimeout);
+        QCOMPARE(m_operator->requestCount(u"/submitted"_s, "POST"), 1);
+        QTRY_COMPARE(titleLabel()->text(), u"submitted"_s);
+    }
+
+    void crashedRendererIsReloaded()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(loadGameAndWait(u"/standards.html"_s));
+        page()->runJavaScript(u"window.beforeCrash = true"_s, QWebEngineScript::MainWorld);
+        QCOMPARE(evaluate(page(), u"window.beforeCrash"_s, QWebEngineScript::MainWorld), QVariant(true));
+        const qint64 crashedPid = page()->renderProcessPid();
+
+        QSignalSpy complete(page(), &WebPage::documentComplete);
+        QVERIFY(killRenderer(page()));
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QVERIFY(page()->renderProcessPid() != crashedPid);
+        QCOMPARE(page()->url(), m_operator->url(u"/standards.html"_s));
+        QCOMPARE(evaluate(page(), u"window.beforeCrash === undefined"_s, QWebEngineScript::MainWorld),
+                 QVariant(true));
+        QVERIFY(!m_window->crashView()->isVisible());
+    }
+
+    void fourthCrashInAWindowShowsTheErrorViewAndRetryReloads()
+    {
+        QVERIFY(openWindow());
+        // A clock that stands still: every crash falls inside one window.
+        m_window->setCrashPolicy(CrashReloadPolicy([] { return qint64(1000); }));
+        QVERIFY(loadGameAndWait(u"/standards.html"_s));
+
+        QSignalSpy complete(page(), &WebPage::documentComplete);
+        QSignalSpy terminated(page(), &QWebEnginePage::renderProcessTerminated);
+        for (int crash = 1; crash <= 3; ++crash) {
+            complete.clear();
+            QVERIFY2(killRenderer(page()), qPrintable(u"crash %1"_s.arg(crash)));
+            QVERIFY2(QTest::qWaitFor([&] { return complete.count() >= 1; }, LoadTimeout),
+                     qPrintable(u"crash %1 not reloaded"_s.arg(crash)));
+            QVERIFY2(!m_window->crashView()->isVisible(), qPrintable(u"crash %1"_s.arg(crash)));
+        }
+
+        QVERIFY(killRenderer(page()));
+        QTRY_COMPARE_WITH_TIMEOUT(terminated.count(), 4, LoadTimeout);
+        QVERIFY(m_window->crashView()->isVisible());
+
+        complete.clear();
+        auto *retry = m_window->crashView()->findChild<QPushButton *>(u"retryButton"_s);
+        QVERIFY(retry);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QVERIFY(!m_window->crashView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QCOMPARE(evaluate(page(), u"document.title"_s), QVariant(u"Standards game"_s));
+
+        // Retrying started a fresh count: the next crash reloads again.
+        complete.clear();
+        QVERIFY(killRenderer(page()));
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QVERIFY(!m_window->crashView()->isVisible());
+    }
+
+    void windowFollowsThePageIntoFullScreenAndBack()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(loadGameAndWait(u"/fullscreen.html"_s));
+        const QRect before = m_window->geometry();
+
+        // Full screen needs a user gesture in the page.
+        QWidget *input = m_window->browser()->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), LoadTimeout);
+        QVERIFY(!m_window->findChild<QWidget *>(u"titleBar"_s)->isVisible());
+
+        page()->runJavaScript(u"document.exitFullscreen()"_s, QWebEngineScript::MainWorld);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isFullScreen(), LoadTimeout);
+        QCOMPARE(m_window->geometry(), before);
+        QVERIFY(m_window->findChild<QWidget *>(u"titleBar"_s)->isVisible());
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestGamePage)
+#include "tst_gamepage.moc"
