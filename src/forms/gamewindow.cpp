@@ -226,7 +226,9 @@ void GameWindow::loadGame(const QString &address)
 void GameWindow::refreshPage()
 {
     WebPage *page = m_browser->webPage();
-    page->navigate(page->currentAddress());
+    // Nothing has been loaded yet: there is nothing to load again.
+    if (const QString address = page->currentAddress(); !address.isEmpty())
+        page->navigate(address);
 }
 
 void GameWindow::adaptDocument()

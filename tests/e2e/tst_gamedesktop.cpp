@@ -1,0 +1,163 @@
+// The game window on a real X desktop with a window manager and a tray host:
+// the tray icon appears, hides and brings back the window, and a hidden game
+// keeps its timers running at full rate.
+
+#include "app/engineargs.h"
+#include "browser/clientprofile.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "forms/gamewindow.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int pageTicks(WebPage *page)
+{
+    int ticks = -1;
+    bool done = false;
+    page->runJavaScript(u"window.ticks"_s, QWebEngineScript::MainWorld, [&](const QVariant &value) {
+        ticks = value.toInt();
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, 5000) ? ticks : -1;
+}
+
+bool clickAt(QPoint screenPos)
+{
+    return QProcess::execute(u"xdotool"_s, {u"mousemove"_s, QString::number(screenPos.x()),
+                                            QString::number(screenPos.y()), u"click"_s, u"1"_s})
+        == 0;
+}
+
+// Where the tray icon is on the screen. On X11 both QSystemTrayIcon::geometry()
+// and the icon widget answer relative to the tray that embeds the icon, so ask
+// the X server where the icon's window is.
+QPoint trayIconCentre()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->inherits("QSystemTrayIconSys") || !widget->isVisible())
+            continue;
+        QProcess xdotool;
+        xdotool.start(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s,
+                                     QString::number(widget->winId())});
+        if (!xdotool.waitForFinished(5000))
+            return {};
+        QPoint topLeft;
+        for (const QByteArray &line : xdotool.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("X="))
+                topLeft.setX(line.mid(2).toInt());
+            else if (line.startsWith("Y="))
+                topLeft.setY(line.mid(2).toInt());
+        }
+        return topLeft + widget->rect().center();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestGameDesktop : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoOperator m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<GameWindow> m_game;
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+        m_operator.setQuiet(true);
+        QVERIFY(m_operator.start());
+        m_operator.addPage(u"/ticking.html"_s, "text/html",
+                           "<!DOCTYPE html><title>Ticking game</title>"
+                           "<script>window.ticks = 0; setInterval(function () { ++window.ticks; }, 50);"
+                           "</script><p>running</p>");
+        m_profile = std::make_unique<ClientProfile>();
+        m_game = std::make_unique<GameWindow>(*m_profile);
+        m_game->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_game.get()));
+
+        QSignalSpy complete(m_game->browser()->webPage(), &WebPage::documentComplete);
+        m_game->loadGame(m_operator.url(u"/ticking.html"_s).toString());
+        QVERIFY(complete.wait(20000));
+    }
+
+    void cleanupTestCase()
+    {
+        m_game.reset();
+        m_profile.reset();
+    }
+
+    void trayHidesAndBringsBack()
+    {
+        // The tray host may come up after the client.
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+        QSystemTrayIcon *tray = m_game->trayIcon();
+        QVERIFY(!tray->isVisible());
+        QCOMPARE(tray->toolTip(), m_game->windowTitle());
+
+        m_game->hideToTray();
+        QTRY_VERIFY(!m_game->isVisible());
+        QVERIFY(tray->isVisible());
+        QTRY_VERIFY(tray->geometry().isValid());
+
+        QVERIFY(clickAt(trayIconCentre()));
+        QTRY_VERIFY(m_game->isVisible());
+        QVERIFY(!m_game->isMinimized());
+        QTRY_VERIFY(!tray->isVisible());
+    }
+
+    void hiddenGameKeepsItsTimers()
+    {
+        WebPage *page = m_game->browser()->webPage();
+        m_game->hideToTray();
+        QTRY_VERIFY(!m_game->isVisible());
+
+        const int before = pageTicks(page);
+        QVERIFY(before >= 0);
+        QTest::qWait(4000);
+        const int after = pageTicks(page);
+        m_game->showFromTray();
+
+        // A 50 ms timer fires about 80 times in 4 s; throttled, about 4 times.
+        QVERIFY2(after - before >= 40, qPrintable(u"%1 ticks while hidden"_s.arg(after - before)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The client's own engine switches, as the client passes them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QList<QByteArray> storage;
+    for (const QString &argument : engineArguments(arguments))
+        storage.append(argument.toLocal8Bit());
+    std::vector<char *> pointers;
+    for (QByteArray &argument : storage)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    int count = int(storage.size());
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(count, pointers.data());
+    app.setQuitOnLastWindowClosed(false);
+    TestGameDesktop test;
+    // Qt Test must not see the engine switches.
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gamedesktop.moc"
