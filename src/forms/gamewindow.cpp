@@ -408,29 +408,17 @@ bool GameWindow::titleBarEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_maximized) {
-            m_titlePressed = true;
-            m_titlePressPos = globalPos(event);
-        }
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_maximized)
+            m_dragger.press(HitArea::Caption, globalPos(event));
         return true;
-    case QEvent::MouseMove: {
-        const QPoint global = globalPos(event);
-        if (m_dragger.move(global))
-            return true;
-        if (m_titlePressed
-            && (global - m_titlePressPos).manhattanLength() >= QApplication::startDragDistance()) {
-            m_titlePressed = false;
-            m_dragger.press(HitArea::Caption, m_titlePressPos);
-            m_dragger.move(global);
-        }
+    case QEvent::MouseMove:
+        m_dragger.move(globalPos(event));
         return true;
-    }
     case QEvent::MouseButtonRelease:
-        m_titlePressed = false;
         m_dragger.release();
         return true;
     case QEvent::MouseButtonDblClick:
-        m_titlePressed = false;
+        m_dragger.release();
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             setWindowMode(ToggleMode);
         return true;
@@ -447,14 +435,21 @@ void GameWindow::showEvent(QShowEvent *event)
         m_hiddenToTray = false;
         m_trayIcon->hide();
     }
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    const QRect work = workArea();
-    const QRect centred(QPoint(work.left() + (work.width() - width()) / 2,
-                               work.top() + (work.height() - height()) / 2),
-                        size());
-    move(firstShowPosition(centred, work));
+}
+
+void GameWindow::setVisible(bool visible)
+{
+    // Placed before the window is mapped: a move right after mapping races
+    // the window manager, which may leave Qt with a stale window position.
+    if (visible && !m_shownOnce) {
+        m_shownOnce = true;
+        const QRect work = workArea();
+        const QRect centred(QPoint(work.left() + (work.width() - width()) / 2,
+                                   work.top() + (work.height() - height()) / 2),
+                            size());
+        move(firstShowPosition(centred, work));
+    }
+    QWidget::setVisible(visible);
 }
 
 void GameWindow::closeEvent(QCloseEvent *event)

@@ -72,6 +72,9 @@ public:
     void setWorkAreaProvider(std::function<QRect()> provider);
     QRect workArea() const;
 
+    // Centres the window in the work area the first time it is shown.
+    void setVisible(bool visible) override;
+
     // Replaces the limit on reloads after renderer crashes.
     void setCrashPolicy(const CrashReloadPolicy &policy) { m_crashPolicy = policy; }
     // The in-window page shown once crashes stop being reloaded.
@@ -126,10 +129,6 @@ private:
     bool m_hiddenToTray = false;
     bool m_shownOnce = false;
     bool m_exiting = false;
-    // A title-bar press becomes a move only once the mouse travels, so that
-    // a double click stays a double click.
-    bool m_titlePressed = false;
-    QPoint m_titlePressPos;
     // What full screen replaced, to go back to on the page's request.
     Qt::WindowStates m_stateBeforeFullScreen;
     QRect m_geometryBeforeFullScreen;

@@ -148,17 +148,19 @@ void LauncherWindow::resizeEvent(QResizeEvent *event)
     setMask(shapeFor(m_background.toImage(), size(), controlRects()));
 }
 
-void LauncherWindow::showEvent(QShowEvent *event)
+void LauncherWindow::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    if (m_centred)
-        return;
-    m_centred = true;
-    if (const QScreen *target = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(target->availableGeometry().center());
-        move(frame.topLeft());
+    // Placed before the window is mapped: a move right after mapping races
+    // the window manager, which may leave Qt with a stale window position.
+    if (visible && !m_centred) {
+        m_centred = true;
+        if (const QScreen *target = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(target->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
+    QWidget::setVisible(visible);
 }
 
 void LauncherWindow::closeEvent(QCloseEvent *event)

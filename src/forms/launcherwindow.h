@@ -31,6 +31,9 @@ public:
 
     WebView *browser() const { return m_browser; }
 
+    // Centres the window on its screen the first time it is shown.
+    void setVisible(bool visible) override;
+
     // The window's shape: the background's opaque area, as drawn at the
     // window's size, united with every control so that none is cut.
     static QRegion shapeFor(const QImage &background, QSize size, const QList<QRect> &controls);
@@ -42,7 +45,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -1,7 +1,10 @@
 #include "forms/windowdragger.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 WindowDragger::WindowDragger(QWidget *window)
     : m_window(window)
@@ -10,35 +13,34 @@ WindowDragger::WindowDragger(QWidget *window)
 
 void WindowDragger::press(HitArea area, QPoint globalPos)
 {
-    m_area = HitArea::Client;
-    if (area == HitArea::Client)
-        return;
-
-    if (QWindow *handle = m_window->windowHandle()) {
-        const bool started = area == HitArea::Caption ? handle->startSystemMove()
-                                                       : handle->startSystemResize(edgesFor(area));
-        if (started)
-            return;
-    }
-    m_area = area;
+    m_pressedArea = area;
+    m_draggedArea = HitArea::Client;
     m_pressPos = globalPos;
-    m_startGeometry = m_window->geometry();
 }
 
 bool WindowDragger::move(QPoint globalPos)
 {
-    if (m_area == HitArea::Client)
+    if (m_pressedArea != HitArea::Client) {
+        if ((globalPos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        const HitArea area = std::exchange(m_pressedArea, HitArea::Client);
+        if (startSystemDrag(area))
+            return true;
+        m_draggedArea = area;
+        m_startGeometry = m_window->geometry();
+    }
+    if (m_draggedArea == HitArea::Client)
         return false;
 
     const QPoint delta = globalPos - m_pressPos;
-    if (m_area == HitArea::Caption) {
+    if (m_draggedArea == HitArea::Caption) {
         m_window->move(m_startGeometry.topLeft() + delta);
         return true;
     }
 
     QRect geometry = m_startGeometry;
     const QSize minimum = m_window->minimumSize();
-    const Qt::Edges edges = edgesFor(m_area);
+    const Qt::Edges edges = edgesFor(m_draggedArea);
     if (edges & Qt::LeftEdge)
         geometry.setLeft(qMin(geometry.left() + delta.x(), geometry.right() + 1 - minimum.width()));
     if (edges & Qt::RightEdge)
@@ -53,5 +55,15 @@ bool WindowDragger::move(QPoint globalPos)
 
 void WindowDragger::release()
 {
-    m_area = HitArea::Client;
+    m_pressedArea = HitArea::Client;
+    m_draggedArea = HitArea::Client;
+}
+
+bool WindowDragger::startSystemDrag(HitArea area)
+{
+    QWindow *handle = m_window->windowHandle();
+    if (!handle)
+        return false;
+    return area == HitArea::Caption ? handle->startSystemMove()
+                                    : handle->startSystemResize(edgesFor(area));
 }

@@ -74,21 +74,28 @@ if start_client; then
     lobby=$(pixel $((X + 370 + 600)) $((Y + 195 + 340)))
     [ "$lobby" != "$desktop" ] && pass "the lobby area is drawn" || fail "the lobby area shows the desktop"
 
-    # Drag by the artwork (the figure on the left).
+    # Drag by the artwork (the figure on the left): the window follows the
+    # pointer, less the few pixels it takes before a drag begins. The window
+    # manager takes the move over asynchronously; on a busy machine it needs a
+    # moment before the pointer moves and before the button comes up.
     xdotool mousemove $((X + 100)) $((Y + 450))
-    sleep 0.3
-    xdotool mousedown 1
-    sleep 0.3
-    xdotool mousemove $((X + 140)) $((Y + 470)) && sleep 0.2
-    xdotool mousemove $((X + 180)) $((Y + 490)) && sleep 0.3
-    xdotool mouseup 1
     sleep 0.5
+    xdotool mousedown 1
+    sleep 1
+    for step in $(seq 1 10); do
+        xdotool mousemove $((X + 100 + 10 * step)) $((Y + 450 + 5 * step))
+        sleep 0.1
+    done
+    sleep 1
+    xdotool mouseup 1
+    sleep 1
     oldX=$X oldY=$Y
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    if [ $((X - oldX)) -ge 60 ] && [ $((Y - oldY)) -ge 20 ]; then
-        pass "dragging the artwork moves the window"
+    dx=$((X - oldX)) dy=$((Y - oldY))
+    if [ "$dx" -ge 80 ] && [ "$dx" -le 100 ] && [ "$dy" -ge 35 ] && [ "$dy" -le 50 ]; then
+        pass "dragging the artwork moves the window with the pointer"
     else
-        fail "window moved by $((X - oldX)),$((Y - oldY)) instead of about 80,40"
+        fail "window moved by $dx,$dy while the pointer moved 100,50"
     fi
 
     xdotool mousemove $((X + 1050 + 18)) $((Y + 60 + 18))

@@ -114,7 +114,17 @@ private slots:
         QVERIFY(tray->isVisible());
         QTRY_VERIFY(tray->geometry().isValid());
 
-        QVERIFY(clickAt(trayIconCentre()));
+        // The tray places a new icon asynchronously: click once it stays put.
+        QPoint icon;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QPoint first = trayIconCentre();
+                QTest::qWait(300);
+                icon = trayIconCentre();
+                return !icon.isNull() && icon == first;
+            }(),
+            10000);
+        QVERIFY(clickAt(icon));
         QTRY_VERIFY(m_game->isVisible());
         QVERIFY(!m_game->isMinimized());
         QTRY_VERIFY(!tray->isVisible());
