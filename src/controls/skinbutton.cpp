@@ -17,6 +17,8 @@ QPixmap opaque(const QPixmap &pixmap)
 
 } // namespace
 
+using namespace Qt::StringLiterals;
+
 SkinButton::SkinButton(QWidget *parent)
     : QWidget(parent)
 {
@@ -44,6 +46,13 @@ void SkinButton::setSkinDown(const QPixmap &pixmap)
 {
     if (!pixmap.isNull())
         m_skinDown = pixmap;
+}
+
+void SkinButton::loadSkins(const QString &base)
+{
+    setSkinNormal(QPixmap(base + u"-normal.bmp"_s));
+    setSkinOver(QPixmap(base + u"-over.bmp"_s));
+    setSkinDown(QPixmap(base + u"-down.bmp"_s));
 }
 
 // An empty picture draws nothing, so whatever was shown before stays.

@@ -23,6 +23,9 @@ public:
     void setSkinNormal(const QPixmap &pixmap);
     void setSkinOver(const QPixmap &pixmap);
     void setSkinDown(const QPixmap &pixmap);
+    // Sets all three from pictures named <base>-normal.bmp, <base>-over.bmp
+    // and <base>-down.bmp, e.g. ":/artwork/game/close".
+    void loadSkins(const QString &base);
 
 signals:
     void clicked();

@@ -41,11 +41,6 @@ const auto AdaptScript = uR"((function () {
     return document.title || '';
 })())"_s;
 
-QPixmap skin(const QString &name, const char16_t *state)
-{
-    return QPixmap(u":/artwork/game/"_s + name + u'-' + QString::fromUtf16(state) + u".bmp"_s);
-}
-
 QPoint globalPos(const QEvent *event)
 {
     return static_cast<const QMouseEvent *>(event)->globalPosition().toPoint();
@@ -98,16 +93,11 @@ GameWindow::~GameWindow()
 
 void GameWindow::setUpSkins()
 {
-    const std::pair<SkinButton *, QString> buttons[] = {
-        {m_ui->closeButton, u"close"_s},       {m_ui->maximizeButton, u"maximize"_s},
-        {m_ui->minimizeButton, u"minimize"_s}, {m_ui->menuButton, u"menu"_s},
-        {m_ui->restoreButton, u"restore"_s},
-    };
-    for (const auto &[button, name] : buttons) {
-        button->setSkinNormal(skin(name, u"normal"));
-        button->setSkinOver(skin(name, u"over"));
-        button->setSkinDown(skin(name, u"down"));
-    }
+    m_ui->closeButton->loadSkins(u":/artwork/game/close"_s);
+    m_ui->maximizeButton->loadSkins(u":/artwork/game/maximize"_s);
+    m_ui->minimizeButton->loadSkins(u":/artwork/game/minimize"_s);
+    m_ui->menuButton->loadSkins(u":/artwork/game/menu"_s);
+    m_ui->restoreButton->loadSkins(u":/artwork/game/restore"_s);
 }
 
 void GameWindow::setUpBrowser(ClientProfile &profile)

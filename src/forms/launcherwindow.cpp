@@ -24,11 +24,6 @@ constexpr int OutOfSightLeft = -1000;
 
 const auto BackgroundScript = u"document.body.style.backgroundColor='#0e0905';"_s;
 
-QPixmap skin(const QString &name, const char16_t *state)
-{
-    return QPixmap(u":/artwork/launcher/"_s + name + u'-' + QString::fromUtf16(state) + u".bmp"_s);
-}
-
 } // namespace
 
 LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &profile, QWidget *parent)
@@ -66,16 +61,11 @@ LauncherWindow::~LauncherWindow() = default;
 
 void LauncherWindow::setUpSkins()
 {
-    const std::pair<SkinButton *, QString> buttons[] = {
-        {m_ui->closeButton, u"close"_s},       {m_ui->homeButton, u"home"_s},
-        {m_ui->rechargeButton, u"recharge"_s}, {m_ui->serviceButton, u"service"_s},
-        {m_ui->forumButton, u"forum"_s},
-    };
-    for (const auto &[button, name] : buttons) {
-        button->setSkinNormal(skin(name, u"normal"));
-        button->setSkinOver(skin(name, u"over"));
-        button->setSkinDown(skin(name, u"down"));
-    }
+    m_ui->closeButton->loadSkins(u":/artwork/launcher/close"_s);
+    m_ui->homeButton->loadSkins(u":/artwork/launcher/home"_s);
+    m_ui->rechargeButton->loadSkins(u":/artwork/launcher/recharge"_s);
+    m_ui->serviceButton->loadSkins(u":/artwork/launcher/service"_s);
+    m_ui->forumButton->loadSkins(u":/artwork/launcher/forum"_s);
 }
 
 void LauncherWindow::startLobby()

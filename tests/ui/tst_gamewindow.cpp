@@ -3,7 +3,7 @@
 #include "controls/skinbutton.h"
 #include "forms/gamewindow.h"
 #include "forms/titlebar.h"
-#include "webtestmain.h"
+#include "webtest.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -4,7 +4,7 @@
 #include "browser/webview.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
-#include "webtestmain.h"
+#include "webtest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -21,19 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int LoadTimeout = 15000;
-
-QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, world, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return u"<no answer>"_s;
-    return result;
-}
 
 QByteArray gamePage(const QString &head, const QString &doctype = u"<!DOCTYPE html>"_s)
 {

@@ -5,7 +5,7 @@
 #include "controls/skinbutton.h"
 #include "demooperator.h"
 #include "forms/launcherwindow.h"
-#include "webtestmain.h"
+#include "webtest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,19 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QVariant evaluate(WebPage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, WebPage::ClientWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return u"<no answer>"_s;
-    return result;
-}
 
 QStringList requestedAddresses(const ClientProfile &profile)
 {

@@ -4,7 +4,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
-#include "webtestmain.h"
+#include "webtest.h"
 
 #include <QSignalSpy>
 #include <QWebEngineProfile>
@@ -12,23 +12,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, world, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return u"<no answer>"_s;
-    return result;
-}
-
-} // namespace
 
 class TestWebPage : public QObject
 {
