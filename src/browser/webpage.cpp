@@ -1,6 +1,7 @@
 #include "browser/webpage.h"
 
 #include "browser/clientprofile.h"
+#include "browser/navigationbridge.h"
 #include "browser/pagerules.h"
 
 #include <QWebEngineNewWindowRequest>
@@ -19,6 +20,8 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
             emit documentComplete();
     });
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
+    connect(new NavigationBridge(this, ClientWorld), &NavigationBridge::navigationSeen, this,
+            &WebPage::beforeNavigate);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::answerPermission);
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { m_clientProfile.openPopup(request); });
@@ -74,7 +77,8 @@ void WebPage::applyOverflowRule()
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     Q_UNUSED(type);
-    emit beforeNavigate(url.toString(), isMainFrame);
+    // The engine does not say which frame started a frame's navigation.
+    emit beforeNavigate(url.toString(), isMainFrame, isMainFrame ? this->url() : QUrl());
     return true;
 }
 

@@ -41,9 +41,11 @@ public:
     void allowFeature(Feature feature) { m_allowedFeatures.insert(feature); }
 
 signals:
-    // Every navigation the engine asks about, with its address and whether the
-    // page itself (not a frame) navigates.
-    void beforeNavigate(const QString &address, bool isMainFrame);
+    // A navigation is about to start: its address as the page wrote it,
+    // whether the page itself (not a frame) navigates, and the document that
+    // started it where that is known (empty otherwise). Addresses the engine
+    // does not load itself are reported too, although no navigation follows.
+    void beforeNavigate(const QString &address, bool isMainFrame, const QUrl &sender);
     void navigationCommitted(const QUrl &url);
     // The top-level document finished loading successfully.
     void documentComplete();

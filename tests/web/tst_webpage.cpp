@@ -45,6 +45,15 @@ private slots:
                             "<!DOCTYPE html><title>Opener</title><p>opens windows</p>");
         m_operator->addPage(u"/popup.html"_s, "text/html",
                             "<!DOCTYPE html><title>Pop-up page</title><p>popup</p>");
+        const QByteArray marked = "client://loadgame|http://games.test/play?server=1";
+        m_operator->addPage(u"/frame-navigates.html"_s, "text/html",
+                            "<!DOCTYPE html><script>setTimeout(function () { location.href = '" + marked
+                                + "'; }, 50);</script>");
+        m_operator->addPage(u"/with-marked-frame.html"_s, "text/html",
+                            "<!DOCTYPE html><title>f</title><iframe src=\"" + marked + "\"></iframe>");
+        m_operator->addPage(u"/with-frame.html"_s, "text/html",
+                            "<!DOCTYPE html><title>f</title><iframe src=\"http://localhost:"
+                                + QByteArray::number(m_operator->port()) + "/frame-navigates.html\"></iframe>");
         m_profile = std::make_unique<ClientProfile>();
     }
 
@@ -104,6 +113,59 @@ private slots:
         QVERIFY(applied.wait(10000));
         QCOMPARE(evaluate(page, u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
         QCOMPARE(evaluate(page, u"document.body.style.overflow"_s).toString(), bodyOverflow);
+    }
+
+    void beforeNavigateGivesTheRawAddress_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isMainFrame");
+        QTest::addColumn<QString>("sender");
+
+        const QString marked = u"client://loadgame|http://games.test/play?server=1"_s;
+        QTest::newRow("page goes to an address the engine refuses")
+            << u"/opener.html"_s << u"location.href = '%1';"_s.arg(marked) << marked << true
+            << u"ORIGIN"_s;
+        QTest::newRow("frame from another host goes there")
+            << u"/with-frame.html"_s << QString() << marked << false << u"LOCALHOST"_s;
+        QTest::newRow("frame created with that address")
+            << u"/with-marked-frame.html"_s << QString() << marked << false << u"ORIGIN"_s;
+        QTest::newRow("page follows a web address")
+            << u"/opener.html"_s << u"location.href = '/popup.html';"_s << u"ORIGIN/popup.html"_s
+            << true << u"ORIGIN/opener.html"_s;
+    }
+
+    void beforeNavigateGivesTheRawAddress()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, script);
+        QFETCH(QString, address);
+        QFETCH(bool, isMainFrame);
+        QFETCH(QString, sender);
+        const QString localhost = u"http://localhost:%1"_s.arg(m_operator->port());
+        address.replace(u"ORIGIN"_s, m_operator->origin());
+        sender.replace(u"ORIGIN"_s, m_operator->origin()).replace(u"LOCALHOST"_s, localhost);
+
+        WebPage *page = m_view->webPage();
+        QSignalSpy navigations(page, &WebPage::beforeNavigate);
+        QVERIFY(load(path));
+        if (!script.isEmpty())
+            page->runScript(script);
+
+        const auto reports = [&] {
+            QStringList seen;
+            for (const QList<QVariant> &arguments : std::as_const(navigations)) {
+                if (arguments.at(0).toString() == address)
+                    seen.append(u"%1 %2"_s.arg(arguments.at(1).toBool() ? u"main"_s : u"frame"_s,
+                                               arguments.at(2).toUrl().toString()));
+            }
+            return seen;
+        };
+        const QString expected = u"%1 %2"_s.arg(isMainFrame ? u"main"_s : u"frame"_s, sender);
+        QTRY_COMPARE_WITH_TIMEOUT(reports(), QStringList{expected}, 10000);
+        QTest::qWait(300); // a second report of the same navigation would come now
+        QCOMPARE(reports(), QStringList{expected});
     }
 
     void popups_data()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+class QWebEnginePage;
+
+// Hears, through a script in the client's isolated world of every frame,
+// of navigations to addresses the engine does not load itself, with the
+// address exactly as the page wrote it. Page scripts cannot reach it.
+class NavigationBridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Installs the frame script and the channel on `page`, in `world`.
+    NavigationBridge(QWebEnginePage *page, quint32 world);
+
+    // Called by the frame script.
+    Q_INVOKABLE void report(const QString &address, bool isMainFrame, const QString &senderOrigin);
+
+signals:
+    void navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
+};

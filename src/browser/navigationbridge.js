@@ -1,0 +1,83 @@
+// Runs in the client's isolated world of every frame. Reports navigations to
+// addresses the engine itself does not load (such as an operator's
+// "client://…" hand-off address): the engine refuses them before the client
+// would hear of them, and then without the address as the page wrote it.
+(function () {
+    'use strict';
+
+    var ENGINE_SCHEMES = /^(https?|about|data|blob|file|javascript|wss?|ftp|view-source):/i;
+    var ANY_SCHEME = /^[a-z][a-z0-9+.\-]*:/i;
+    var isTop = window.top === window;
+
+    function outsideEngine(address) {
+        return typeof address === 'string' && ANY_SCHEME.test(address) && !ENGINE_SCHEMES.test(address);
+    }
+
+    var report;
+    if (isTop) {
+        // Only the top frame has the channel's transport; frames relay to it.
+        var bridge = null;
+        var pending = [];
+        report = function (address, isMainFrame, sender) {
+            if (bridge)
+                bridge.report(address, isMainFrame, sender);
+            else
+                pending.push([address, isMainFrame, sender]);
+        };
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            bridge = channel.objects.navigationBridge;
+            pending.forEach(function (r) { bridge.report(r[0], r[1], r[2]); });
+            pending = [];
+        });
+        window.addEventListener('message', function (event) {
+            var data = event.data;
+            if (data && typeof data === 'object' && typeof data.quelvardNavigation === 'string'
+                && outsideEngine(data.quelvardNavigation)) {
+                // The browser sets the origin: it names the frame that sent it.
+                report(data.quelvardNavigation, false, event.origin);
+            }
+        });
+    } else {
+        report = function (address) {
+            window.top.postMessage({ quelvardNavigation: address }, '*');
+        };
+    }
+
+    function seen(address) {
+        if (outsideEngine(address))
+            report(address, isTop, window.location.origin);
+    }
+
+    if (window.navigation) {
+        window.navigation.addEventListener('navigate', function (event) {
+            seen(event.destination.url);
+        });
+    }
+
+    // A frame created with its address fires no navigate event anywhere.
+    // The observer may see one element more than once: report each address
+    // a frame element takes once.
+    var reportedSources = new WeakMap();
+    function checkFrame(node) {
+        if (node.nodeType === 1 && (node.tagName === 'IFRAME' || node.tagName === 'FRAME')) {
+            var address = node.getAttribute('src');
+            if (outsideEngine(address) && reportedSources.get(node) !== address) {
+                reportedSources.set(node, address);
+                report(address, false, window.location.origin);
+            }
+        }
+    }
+    new MutationObserver(function (records) {
+        records.forEach(function (record) {
+            if (record.type === 'attributes') {
+                checkFrame(record.target);
+                return;
+            }
+            record.addedNodes.forEach(function (node) {
+                checkFrame(node);
+                if (node.querySelectorAll)
+                    node.querySelectorAll('iframe, frame').forEach(checkFrame);
+            });
+        });
+    }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['src'] });
+})();
