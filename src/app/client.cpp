@@ -80,7 +80,9 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     QCoreApplication::setOrganizationName(u"Quelvard"_s);
     QCoreApplication::setApplicationName(u"quelvard"_s);
     QApplication app(arguments.count(), arguments.values());
-    QApplication::setWindowIcon(QIcon(u":/artwork/icon-48.png"_s));
+    QIcon icon(u":/artwork/icon-48.png"_s);
+    icon.addFile(u":/artwork/icon-32.png"_s);
+    QApplication::setWindowIcon(icon);
     QApplication::setDesktopFileName(u"quelvard"_s);
     // The launcher hides while the game runs and the game may sit in the tray:
     // the client ends only through its own exits.
