@@ -109,10 +109,14 @@ void LauncherWindow::navigateToTestAddress()
 
 QList<QRect> LauncherWindow::controlRects() const
 {
-    return {m_ui->lobbyPanel->geometry(),        m_ui->closeButtonPanel->geometry(),
-            m_ui->homeButtonPanel->geometry(),   m_ui->rechargeButtonPanel->geometry(),
-            m_ui->serviceButtonPanel->geometry(), m_ui->forumButtonPanel->geometry(),
-            m_ui->testAddressEdit->geometry(),   m_ui->testNavigateButton->geometry()};
+    // Hidden controls (the test box outside the test build) leave the artwork
+    // its shape.
+    QList<QRect> rects;
+    for (const QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden())
+            rects.append(child->geometry());
+    }
+    return rects;
 }
 
 QRegion LauncherWindow::shapeFor(const QImage &background, QSize size, const QList<QRect> &controls)

@@ -170,9 +170,17 @@ private slots:
         }
     }
 
+    void maskFollowsTheArtwork_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::newRow("7: test box hidden, the artwork keeps its shape") << 7;
+        QTest::newRow("0: test box shown and not cut") << 0;
+    }
+
     void maskFollowsTheArtwork()
     {
-        LauncherWindow *launcher = openLauncher(7);
+        QFETCH(int, channelId);
+        LauncherWindow *launcher = openLauncher(channelId);
         const QRegion mask = launcher->mask();
         QVERIFY(!mask.isEmpty());
 
@@ -181,6 +189,9 @@ private slots:
                                               Qt::FastTransformation);
         QList<QRect> controls;
         for (QWidget *child : launcher->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            // Hidden controls (channel 7 hides the test box) must not cut into the shape.
+            if (child->isHidden())
+                continue;
             QVERIFY2(mask.intersected(child->geometry()) == QRegion(child->geometry()),
                      qPrintable(child->objectName()));
             controls.append(child->geometry());
