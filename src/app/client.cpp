@@ -10,42 +10,9 @@
 #include <QIcon>
 #include <QMessageBox>
 
-#include <vector>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// QApplication keeps pointers into argv for its whole life.
-class Arguments
-{
-public:
-    explicit Arguments(const QStringList &arguments)
-    {
-        for (const QString &argument : arguments)
-            m_storage.push_back(argument.toLocal8Bit());
-        for (QByteArray &argument : m_storage)
-            m_pointers.push_back(argument.data());
-        m_pointers.push_back(nullptr);
-        m_count = int(m_storage.size());
-    }
-
-    int &count() { return m_count; }
-    char **values() { return m_pointers.data(); }
-
-private:
-    std::vector<QByteArray> m_storage;
-    std::vector<char *> m_pointers;
-    int m_count = 0;
-};
-
-QStringList argumentList(int argc, char **argv)
-{
-    QStringList list;
-    for (int i = 0; i < argc; ++i)
-        list.append(QString::fromLocal8Bit(argv[i]));
-    return list;
-}
 
 void showStartupError(const QString &text)
 {
@@ -74,12 +41,12 @@ int runWindows(const ChannelConfig &channel)
 
 int runClient(int argc, char **argv, const ChannelConfig &channel)
 {
-    Arguments arguments(engineArguments(argumentList(argc, argv)));
+    EngineCommandLine commandLine(argc, argv);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(u"Quelvard"_s);
     QCoreApplication::setApplicationName(u"quelvard"_s);
-    QApplication app(arguments.count(), arguments.values());
+    QApplication app(commandLine.argc(), commandLine.argv());
     QIcon icon(u":/artwork/icon-48.png"_s);
     icon.addFile(u":/artwork/icon-32.png"_s);
     QApplication::setWindowIcon(icon);

@@ -30,3 +30,16 @@ QStringList engineArguments(const QStringList &appArguments)
     }
     return arguments;
 }
+
+EngineCommandLine::EngineCommandLine(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (const QString &argument : engineArguments(arguments))
+        m_storage.push_back(argument.toLocal8Bit());
+    for (QByteArray &argument : m_storage)
+        m_pointers.push_back(argument.data());
+    m_pointers.push_back(nullptr);
+    m_argc = int(m_storage.size());
+}

@@ -434,10 +434,7 @@ void GameWindow::setVisible(bool visible)
     if (visible && !m_shownOnce) {
         m_shownOnce = true;
         const QRect work = workArea();
-        const QRect centred(QPoint(work.left() + (work.width() - width()) / 2,
-                                   work.top() + (work.height() - height()) / 2),
-                            size());
-        move(firstShowPosition(centred, work));
+        move(firstShowPosition(centredIn(size(), work), work));
     }
     QWidget::setVisible(visible);
 }

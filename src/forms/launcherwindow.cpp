@@ -4,6 +4,7 @@
 
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "forms/windowgeometry.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -148,11 +149,8 @@ void LauncherWindow::setVisible(bool visible)
     // the window manager, which may leave Qt with a stale window position.
     if (visible && !m_centred) {
         m_centred = true;
-        if (const QScreen *target = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(target->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        if (const QScreen *target = screen())
+            move(centredIn(size(), target->availableGeometry()).topLeft());
     }
     QWidget::setVisible(visible);
 }

@@ -24,14 +24,18 @@ QSize restoredSize(QSize workArea)
         .expandedTo(MinimumWindowSize);
 }
 
-QRect restoredGeometry(QRect workArea)
+QRect centredIn(QSize size, QRect area)
 {
-    const QSize size = restoredSize(workArea.size());
     // Integer division truncates toward zero, also for a negative difference:
     // a 559 px high area puts a 600 px window 20 px above it, not 21.
-    const int left = workArea.left() + (workArea.width() - size.width()) / 2;
-    const int top = workArea.top() + (workArea.height() - size.height()) / 2;
+    const int left = area.left() + (area.width() - size.width()) / 2;
+    const int top = area.top() + (area.height() - size.height()) / 2;
     return QRect(QPoint(left, top), size);
+}
+
+QRect restoredGeometry(QRect workArea)
+{
+    return centredIn(restoredSize(workArea.size()), workArea);
 }
 
 QRect maximizedGeometry(QRect workArea)

@@ -16,6 +16,10 @@ QSize restoredSize(QSize workArea);
 // window reaches past its left or top edge; the offset truncates toward zero.
 QRect restoredGeometry(QRect workArea);
 
+// `size` centred in `area`, origin included; an offset that is not whole
+// truncates toward zero, also where the window is larger than the area.
+QRect centredIn(QSize size, QRect area);
+
 // Maximized mode covers the work area, never below the minimum size.
 QRect maximizedGeometry(QRect workArea);
 

@@ -150,20 +150,9 @@ private slots:
 int main(int argc, char **argv)
 {
     // The client's own engine switches, as the client passes them.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    QList<QByteArray> storage;
-    for (const QString &argument : engineArguments(arguments))
-        storage.append(argument.toLocal8Bit());
-    std::vector<char *> pointers;
-    for (QByteArray &argument : storage)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    int count = int(storage.size());
-
+    EngineCommandLine commandLine(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(count, pointers.data());
+    QApplication app(commandLine.argc(), commandLine.argv());
     app.setQuitOnLastWindowClosed(false);
     TestGameDesktop test;
     // Qt Test must not see the engine switches.
