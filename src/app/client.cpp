@@ -4,6 +4,7 @@
 #include "app/startupguard.h"
 #include "browser/clientprofile.h"
 #include "forms/gamewindow.h"
+#include "forms/keyfilter.h"
 #include "forms/launcherwindow.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ int runWindows(const ChannelConfig &channel)
     GameWindow game(profile);
     QObject::connect(&game, &GameWindow::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    launcher.setGameWindow(&game);
+    game.keyFilter()->cover(&launcher);
 
     return QApplication::exec();
 }

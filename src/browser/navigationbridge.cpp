@@ -1,6 +1,8 @@
 #include "browser/navigationbridge.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -9,6 +11,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const auto ScriptName = u"quelvard-navigation-bridge"_s;
 
 QString resourceText(const QString &path)
 {
@@ -22,19 +26,38 @@ QString resourceText(const QString &path)
 
 NavigationBridge::NavigationBridge(QWebEnginePage *page, quint32 world)
     : QObject(page)
+    , m_page(page)
+    , m_world(world)
 {
     auto *channel = new QWebChannel(this);
     channel->registerObject(u"navigationBridge"_s, this);
     page->setWebChannel(channel, world);
+    installScript();
+}
+
+void NavigationBridge::setWebAddressMarks(const QStringList &marks)
+{
+    m_webAddressMarks = marks;
+    installScript();
+}
+
+void NavigationBridge::installScript()
+{
+    for (const QWebEngineScript &old : m_page->scripts().find(ScriptName))
+        m_page->scripts().remove(old);
+
+    // JSON is also a valid script literal: no mark can break out of it.
+    const QString marks = QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(m_webAddressMarks)).toJson(QJsonDocument::Compact));
 
     QWebEngineScript script;
-    script.setName(u"quelvard-navigation-bridge"_s);
-    script.setWorldId(world);
+    script.setName(ScriptName);
+    script.setWorldId(m_world);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(true);
-    script.setSourceCode(resourceText(u":/qtwebchannel/qwebchannel.js"_s)
-                         + resourceText(u":/browser/navigationbridge.js"_s));
-    page->scripts().insert(script);
+    script.setSourceCode(resourceText(u":/qtwebchannel/qwebchannel.js"_s) + u"\nvar WEB_MARKS = "_s
+                         + marks + u";\n"_s + resourceText(u":/browser/navigationbridge.js"_s));
+    m_page->scripts().insert(script);
 }
 
 void NavigationBridge::report(const QString &address, bool isMainFrame, const QString &senderOrigin)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 class QWebEnginePage;
@@ -16,9 +17,20 @@ public:
     // Installs the frame script and the channel on `page`, in `world`.
     NavigationBridge(QWebEnginePage *page, quint32 world);
 
+    // Frames also report web addresses that hold one of `marks`, from the
+    // next document on.
+    void setWebAddressMarks(const QStringList &marks);
+
     // Called by the frame script.
     Q_INVOKABLE void report(const QString &address, bool isMainFrame, const QString &senderOrigin);
 
 signals:
     void navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
+
+private:
+    void installScript();
+
+    QWebEnginePage *m_page;
+    quint32 m_world;
+    QStringList m_webAddressMarks;
 };

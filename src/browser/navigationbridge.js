@@ -2,15 +2,30 @@
 // addresses the engine itself does not load (such as an operator's
 // "client://…" hand-off address): the engine refuses them before the client
 // would hear of them, and then without the address as the page wrote it.
+// Frames also report web addresses that hold one of WEB_MARKS (set by the
+// client ahead of this script): the engine does not say which document
+// started a frame's navigation, this script does.
 (function () {
     'use strict';
 
     var ENGINE_SCHEMES = /^(https?|about|data|blob|file|javascript|wss?|ftp|view-source):/i;
     var ANY_SCHEME = /^[a-z][a-z0-9+.\-]*:/i;
+    var WEB = /^https?:/i;
+    var marks = typeof WEB_MARKS !== 'undefined' ? WEB_MARKS : [];
     var isTop = window.top === window;
 
     function outsideEngine(address) {
         return typeof address === 'string' && ANY_SCHEME.test(address) && !ENGINE_SCHEMES.test(address);
+    }
+
+    function markedWebAddress(address) {
+        return typeof address === 'string' && WEB.test(address)
+            && marks.some(function (mark) { return address.indexOf(mark) !== -1; });
+    }
+
+    // The top frame's own web navigations reach the client without this script.
+    function reportable(address, inFrame) {
+        return outsideEngine(address) || (inFrame && markedWebAddress(address));
     }
 
     var report;
@@ -30,9 +45,13 @@
             pending = [];
         });
         window.addEventListener('message', function (event) {
+            // Only a frame of this page relays: a pop-up posting to its
+            // opener, or this page itself, is no frame of it.
+            var source = event.source;
+            if (!source || source === window || source.top !== window)
+                return;
             var data = event.data;
-            if (data && typeof data === 'object' && typeof data.quelvardNavigation === 'string'
-                && outsideEngine(data.quelvardNavigation)) {
+            if (data && typeof data === 'object' && reportable(data.quelvardNavigation, true)) {
                 // The browser sets the origin: it names the frame that sent it.
                 report(data.quelvardNavigation, false, event.origin);
             }
@@ -43,14 +62,11 @@
         };
     }
 
-    function seen(address) {
-        if (outsideEngine(address))
-            report(address, isTop, window.location.origin);
-    }
-
     if (window.navigation) {
         window.navigation.addEventListener('navigate', function (event) {
-            seen(event.destination.url);
+            var address = event.destination.url;
+            if (reportable(address, !isTop))
+                report(address, isTop, window.location.origin);
         });
     }
 
@@ -59,12 +75,15 @@
     // a frame element takes once.
     var reportedSources = new WeakMap();
     function checkFrame(node) {
-        if (node.nodeType === 1 && (node.tagName === 'IFRAME' || node.tagName === 'FRAME')) {
-            var address = node.getAttribute('src');
-            if (outsideEngine(address) && reportedSources.get(node) !== address) {
-                reportedSources.set(node, address);
-                report(address, false, window.location.origin);
-            }
+        if (node.nodeType !== 1 || (node.tagName !== 'IFRAME' && node.tagName !== 'FRAME'))
+            return;
+        // As written for addresses the engine refuses, resolved for web ones.
+        var address = node.getAttribute('src');
+        if (!outsideEngine(address))
+            address = node.src;
+        if (reportable(address, true) && reportedSources.get(node) !== address) {
+            reportedSources.set(node, address);
+            report(address, false, window.location.origin);
         }
     }
     new MutationObserver(function (records) {

@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 WebPage::WebPage(ClientProfile &profile, QObject *parent)
     : QWebEnginePage(profile.profile(), parent)
     , m_clientProfile(profile)
+    , m_bridge(new NavigationBridge(this, ClientWorld))
 {
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -20,8 +21,7 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
             emit documentComplete();
     });
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
-    connect(new NavigationBridge(this, ClientWorld), &NavigationBridge::navigationSeen, this,
-            &WebPage::beforeNavigate);
+    connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::answerPermission);
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { m_clientProfile.openPopup(request); });
@@ -74,12 +74,28 @@ void WebPage::applyOverflowRule()
     });
 }
 
+void WebPage::setReportedWebAddressMarks(const QStringList &marks)
+{
+    m_bridge->setWebAddressMarks(marks);
+}
+
+bool WebPage::navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender)
+{
+    emit beforeNavigate(address, isMainFrame, sender);
+    return m_navigationHandler && m_navigationHandler(address, isMainFrame, sender);
+}
+
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     Q_UNUSED(type);
-    // The engine does not say which frame started a frame's navigation.
-    emit beforeNavigate(url.toString(), isMainFrame, isMainFrame ? this->url() : QUrl());
-    return true;
+    const QString address = QString::fromLatin1(url.toEncoded());
+    if (!isMainFrame) {
+        // The engine does not say which document started a frame's
+        // navigation: the frame script reports those the client acts on.
+        emit beforeNavigate(address, false, QUrl());
+        return true;
+    }
+    return !navigationSeen(address, true, this->url());
 }
 
 void WebPage::answerPermission(const QUrl &origin, Feature feature)

@@ -4,9 +4,11 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
+#include <functional>
 #include <memory>
 
 class ClientProfile;
+class NavigationBridge;
 
 // A page of the client: the operations and events the windows steer pages with.
 //
@@ -37,6 +39,16 @@ public:
     // Hides the page's scroll bars (root element or body, by the page's mode).
     void applyOverflowRule();
 
+    // Takes, as they are about to start, the navigations a window acts on
+    // itself: the main frame's own and those the frame script reports, with
+    // the address as delivered (percent-encoded) and the document that made
+    // it. A main-frame navigation it takes (returns true for) is cancelled.
+    using NavigationHandler =
+        std::function<bool(const QString &address, bool isMainFrame, const QUrl &sender)>;
+    void setNavigationHandler(NavigationHandler handler) { m_navigationHandler = std::move(handler); }
+    // Frames also report web addresses that hold one of `marks`.
+    void setReportedWebAddressMarks(const QStringList &marks);
+
     // Permission requests are denied unless the feature is allowed here.
     void allowFeature(Feature feature) { m_allowedFeatures.insert(feature); }
 
@@ -58,8 +70,11 @@ protected:
 
 private:
     void answerPermission(const QUrl &origin, Feature feature);
+    bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
 
     ClientProfile &m_clientProfile;
+    NavigationBridge *m_bridge;
+    NavigationHandler m_navigationHandler;
     QSet<Feature> m_allowedFeatures;
     bool m_busy = false;
     // Script callbacks still pending when the page goes are called during its

@@ -4,6 +4,7 @@
 
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "forms/keyfilter.h"
 #include "forms/windowgeometry.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -66,7 +68,7 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
 
     setUpSkins();
     setUpBrowser(profile);
-    setUpCrashView();
+    setUpErrorView();
     setUpMenus();
     m_ui->titleBar->installEventFilter(this);
     m_ui->browserPanel->installEventFilter(this);
@@ -82,6 +84,9 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     connect(m_ui->restoreButton, &SkinButton::clicked, this, [this] { setWindowMode(RestoreMode); });
     connect(m_ui->minimizeButton, &SkinButton::clicked, this, &QWidget::showMinimized);
     connect(m_ui->menuButton, &SkinButton::clicked, this, &GameWindow::popUpMainMenu);
+
+    m_keyFilter = new KeyFilter(this);
+    qApp->installEventFilter(m_keyFilter);
 }
 
 GameWindow::~GameWindow()
@@ -128,6 +133,10 @@ void GameWindow::setUpBrowser(ClientProfile &profile)
         fitBrowser();
     });
     connect(page, &WebPage::documentComplete, this, &GameWindow::adaptDocument);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            onLoadFailed(info.url(), info.errorString());
+    });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
         onRenderProcessTerminated(status);
@@ -139,25 +148,26 @@ void GameWindow::setUpBrowser(ClientProfile &profile)
     });
 }
 
-void GameWindow::setUpCrashView()
+void GameWindow::setUpErrorView()
 {
-    m_crashView = new QFrame(m_ui->browserPanel);
-    m_crashView->setObjectName(u"crashView"_s);
-    m_crashView->setStyleSheet(u"#crashView { background-color: #0e0905; }"
+    m_errorView = new QFrame(m_ui->browserPanel);
+    m_errorView->setObjectName(u"errorView"_s);
+    m_errorView->setStyleSheet(u"#errorView { background-color: #0e0905; }"
                                " QLabel { color: #e8dcc0; font-size: 14px; }"_s);
-    auto *message = new QLabel(u"游戏页面多次意外退出，已停止自动重新加载。"_s, m_crashView);
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
-    m_retryButton = new QPushButton(u"重试"_s, m_crashView);
+    m_errorMessage = new QLabel(m_errorView);
+    m_errorMessage->setObjectName(u"errorMessage"_s);
+    m_errorMessage->setAlignment(Qt::AlignCenter);
+    m_errorMessage->setWordWrap(true);
+    m_retryButton = new QPushButton(u"重试"_s, m_errorView);
     m_retryButton->setObjectName(u"retryButton"_s);
-    auto *layout = new QVBoxLayout(m_crashView);
+    auto *layout = new QVBoxLayout(m_errorView);
     layout->addStretch();
-    layout->addWidget(message);
+    layout->addWidget(m_errorMessage);
     layout->addSpacing(12);
     layout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
     layout->addStretch();
-    m_crashView->hide();
-    connect(m_retryButton, &QPushButton::clicked, this, &GameWindow::retryAfterCrash);
+    m_errorView->hide();
+    connect(m_retryButton, &QPushButton::clicked, this, &GameWindow::retry);
 }
 
 void GameWindow::setUpMenus()
@@ -227,8 +237,8 @@ void GameWindow::adaptDocument()
         return;
     WebPage *page = m_browser->webPage();
     m_browser->show();
+    m_errorView->hide();
     m_loadProgress->raise();
-    m_crashView->raise();
     page->applyOverflowRule();
     m_browser->setFocus();
     page->runJavaScript(AdaptScript, WebPage::ClientWorld,
@@ -274,7 +284,7 @@ void GameWindow::placeOverlays()
 {
     const QRect panel = m_ui->browserPanel->rect();
     m_loadProgress->setGeometry(0, 0, panel.width(), ProgressHeight);
-    m_crashView->setGeometry(panel);
+    m_errorView->setGeometry(panel);
 }
 
 QPoint GameWindow::menuPosition() const
@@ -291,7 +301,7 @@ void GameWindow::hideToTray()
 {
     if (m_hiddenToTray)
         return;
-    m_hiddenToTray = true;
+    setHiddenToTray(true);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_trayIcon->show();
         hide();
@@ -302,8 +312,7 @@ void GameWindow::hideToTray()
 
 void GameWindow::showFromTray()
 {
-    m_hiddenToTray = false;
-    m_trayIcon->hide();
+    setHiddenToTray(false);
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -327,9 +336,26 @@ QRect GameWindow::workArea() const
     return QRect(QPoint(0, 0), MinimumWindowSize);
 }
 
-QWidget *GameWindow::crashView() const
+void GameWindow::setHiddenToTray(bool hidden)
 {
-    return m_crashView;
+    // Every way out of and back from the tray passes here, so the page's
+    // sound follows the window whichever way it went.
+    if (hidden == m_hiddenToTray)
+        return;
+    m_hiddenToTray = hidden;
+    WebPage *page = m_browser->webPage();
+    if (hidden) {
+        m_mutedBeforeTray = page->isAudioMuted();
+        page->setAudioMuted(true);
+    } else {
+        m_trayIcon->hide();
+        page->setAudioMuted(m_mutedBeforeTray);
+    }
+}
+
+QWidget *GameWindow::errorView() const
+{
+    return m_errorView;
 }
 
 void GameWindow::onRenderProcessTerminated(int status)
@@ -342,15 +368,36 @@ void GameWindow::onRenderProcessTerminated(int status)
                            [page = m_browser->webPage()] { page->triggerAction(QWebEnginePage::Reload); });
         return;
     }
-    m_crashView->show();
-    m_crashView->raise();
+    m_failedUrl.clear();
+    showError(u"游戏页面多次意外退出，已停止自动重新加载。"_s);
 }
 
-void GameWindow::retryAfterCrash()
+void GameWindow::onLoadFailed(const QUrl &url, const QString &error)
+{
+    if (!m_gameLoaded)
+        return;
+    // The page stays hidden until a load succeeds; the player must never be
+    // left in front of an empty window.
+    m_failedUrl = url;
+    showError(u"游戏页面加载失败：%1"_s.arg(error.isEmpty() ? url.toDisplayString() : error));
+}
+
+void GameWindow::showError(const QString &message)
+{
+    m_errorMessage->setText(message);
+    m_loadProgress->hide();
+    m_errorView->show();
+    m_errorView->raise();
+}
+
+void GameWindow::retry()
 {
     m_crashPolicy.reset();
-    m_crashView->hide();
-    m_browser->webPage()->triggerAction(QWebEnginePage::Reload);
+    m_errorView->hide();
+    if (m_failedUrl.isEmpty())
+        m_browser->webPage()->triggerAction(QWebEnginePage::Reload);
+    else
+        m_browser->webPage()->load(m_failedUrl);
 }
 
 void GameWindow::setFullScreen(bool on)
@@ -421,9 +468,8 @@ void GameWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_hiddenToTray && !isMinimized()) {
-        // Shown by other means than the tray: the icon goes.
-        m_hiddenToTray = false;
-        m_trayIcon->hide();
+        // Shown by other means than the tray.
+        setHiddenToTray(false);
     }
 }
 
@@ -452,7 +498,7 @@ void GameWindow::changeEvent(QEvent *event)
     // taskbar; it is then no longer hidden.
     if (event->type() == QEvent::WindowStateChange && m_hiddenToTray && !m_trayIcon->isVisible()
         && !isMinimized())
-        m_hiddenToTray = false;
+        setHiddenToTray(false);
 }
 
 void GameWindow::mousePressEvent(QMouseEvent *event)

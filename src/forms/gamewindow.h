@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -15,8 +16,10 @@ class GameWindow;
 }
 
 class ClientProfile;
+class KeyFilter;
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -61,10 +64,15 @@ public:
     QPoint menuPosition() const;
 
     // Hides the window and shows the tray icon; without a tray the window is
-    // minimized instead, so it can always be brought back.
+    // minimized instead, so it can always be brought back. The game is silent
+    // while hidden.
     void hideToTray();
     void showFromTray();
     bool isHiddenToTray() const { return m_hiddenToTray; }
+
+    // The client's keys (F5, F9, Ctrl+N) in this window and the others it
+    // is asked to cover.
+    KeyFilter *keyFilter() const { return m_keyFilter; }
 
     // The work area the window modes use, measured each time a mode is
     // applied. By default the available area of the window's screen. Before
@@ -77,8 +85,9 @@ public:
 
     // Replaces the limit on reloads after renderer crashes.
     void setCrashPolicy(const CrashReloadPolicy &policy) { m_crashPolicy = policy; }
-    // The in-window page shown once crashes stop being reloaded.
-    QWidget *crashView() const;
+    // The in-window page with a retry button, shown when the game page could
+    // not be loaded or crashes stopped being reloaded.
+    QWidget *errorView() const;
 
 signals:
     // The player asked to leave the game: the client ends.
@@ -97,12 +106,15 @@ private:
     void setUpSkins();
     void setUpMenus();
     void setUpBrowser(ClientProfile &profile);
-    void setUpCrashView();
+    void setUpErrorView();
     void exitGame();
     void popUpMainMenu();
     void adaptDocument();
     void onRenderProcessTerminated(int status);
-    void retryAfterCrash();
+    void onLoadFailed(const QUrl &url, const QString &error);
+    void showError(const QString &message);
+    void retry();
+    void setHiddenToTray(bool hidden);
     void setFullScreen(bool on);
     bool titleBarEvent(QEvent *event);
     void placeOverlays();
@@ -110,8 +122,10 @@ private:
     std::unique_ptr<Ui::GameWindow> m_ui;
     WebView *m_browser = nullptr;
     QProgressBar *m_loadProgress = nullptr;
-    QFrame *m_crashView = nullptr;
+    QFrame *m_errorView = nullptr;
+    QLabel *m_errorMessage = nullptr;
     QPushButton *m_retryButton = nullptr;
+    KeyFilter *m_keyFilter = nullptr;
     QMenu *m_mainMenu = nullptr;
     QAction *m_refreshAction = nullptr;
     QAction *m_hideShowAction = nullptr;
@@ -127,6 +141,10 @@ private:
     bool m_maximized = false;
     bool m_gameLoaded = false;
     bool m_hiddenToTray = false;
+    // The page's own mute state, given back when the window comes back.
+    bool m_mutedBeforeTray = false;
+    // What the retry button loads after a failed load; empty after a crash.
+    QUrl m_failedUrl;
     bool m_shownOnce = false;
     bool m_exiting = false;
     // What full screen replaced, to go back to on the page's request.

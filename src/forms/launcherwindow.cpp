@@ -4,10 +4,13 @@
 
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "forms/gamewindow.h"
+#include "forms/handoff.h"
 #include "forms/windowgeometry.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -15,6 +18,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcHandOff, "quelvard.handoff")
 
 // The browser reaches 3 px past each edge of its panel, which clips the
 // engine's own edge.
@@ -43,7 +48,14 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     m_browser = new WebView(profile, m_ui->lobbyPanel);
     m_browser->setGeometry(QRect(BrowserPosition, m_ui->lobbyPanel->size()
                                                       + QSize(2 * BrowserMargin, 2 * BrowserMargin)));
-    connect(m_browser->webPage(), &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
+    WebPage *page = m_browser->webPage();
+    connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
+    page->setNavigationHandler([this](const QString &address, bool, const QUrl &sender) {
+        return handOff(address, sender);
+    });
+    // Channel 1's lobby may put the game in a frame: frames report it too.
+    if (m_channel.id == DirectHandOffChannelId)
+        page->setReportedWebAddressMarks({QString::fromLatin1(ProductTag)});
 
     connect(m_ui->closeButton, &SkinButton::clicked, this, &QWidget::close);
     connect(m_ui->homeButton, &SkinButton::clicked, this, [this] { openLink(&ChannelEntry::homeUrl); });
@@ -95,6 +107,37 @@ void LauncherWindow::adaptDocument()
     page->runScript(BackgroundScript);
     page->applyOverflowRule();
     m_browser->move(BrowserPosition.x(), m_browser->y());
+}
+
+bool LauncherWindow::handOff(const QString &address, const QUrl &sender)
+{
+    const HandOff request = decideHandOff(m_channel, address, sender);
+    switch (request.verdict) {
+    case HandOff::Verdict::NotMarked:
+        return false;
+    case HandOff::Verdict::ForeignSender:
+        qCInfo(lcHandOff).noquote() << "Ignored a request for the game from" << sender.toString()
+                                    << "which is not on the operator's hosts";
+        return false;
+    case HandOff::Verdict::NotWebAddress:
+        qCInfo(lcHandOff).noquote() << "Ignored a request for the game from" << sender.toString()
+                                    << "whose game address is not a web address";
+        return false;
+    case HandOff::Verdict::Accepted:
+        break;
+    }
+
+    // Stop first: a stop after the blank load would cancel it.
+    WebPage *page = m_browser->webPage();
+    page->stop();
+    if (m_channel.id != DirectHandOffChannelId)
+        page->navigate(u"about:blank"_s);
+    hide();
+    if (m_game) {
+        m_game->show();
+        m_game->loadGame(request.gameAddress);
+    }
+    return true;
 }
 
 void LauncherWindow::openLink(QString ChannelEntry::*address)

@@ -14,6 +14,7 @@ class LauncherWindow;
 }
 
 class ClientProfile;
+class GameWindow;
 class WebView;
 
 // The first window the player sees: the operator's lobby page inside the
@@ -30,6 +31,9 @@ public:
     ~LauncherWindow() override;
 
     WebView *browser() const { return m_browser; }
+
+    // The window the lobby hands the game to. The launcher does not own it.
+    void setGameWindow(GameWindow *game) { m_game = game; }
 
     // Centres the window on its screen the first time it is shown.
     void setVisible(bool visible) override;
@@ -54,6 +58,8 @@ private:
     void setUpSkins();
     void startLobby();
     void adaptDocument();
+    // Hands the game over when `address` asks for it; true when it did.
+    bool handOff(const QString &address, const QUrl &sender);
     void openLink(QString ChannelEntry::*address);
     void navigateToTestAddress();
     QList<QRect> controlRects() const;
@@ -61,6 +67,7 @@ private:
     std::unique_ptr<Ui::LauncherWindow> m_ui;
     ChannelConfig m_channel;
     WebView *m_browser;
+    GameWindow *m_game = nullptr;
     QPixmap m_background;
     WindowDragger m_dragger;
     bool m_centred = false;

@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(page()->url(), m_operator->url(u"/standards.html"_s));
         QCOMPARE(evaluate(page(), u"window.beforeCrash === undefined"_s, QWebEngineScript::MainWorld),
                  QVariant(true));
-        QVERIFY(!m_window->crashView()->isVisible());
+        QVERIFY(!m_window->errorView()->isVisible());
     }
 
     void fourthCrashInAWindowShowsTheErrorViewAndRetryReloads()
@@ -221,18 +221,18 @@ private slots:
             QVERIFY2(killRenderer(page()), qPrintable(u"crash %1"_s.arg(crash)));
             QVERIFY2(QTest::qWaitFor([&] { return complete.count() >= 1; }, LoadTimeout),
                      qPrintable(u"crash %1 not reloaded"_s.arg(crash)));
-            QVERIFY2(!m_window->crashView()->isVisible(), qPrintable(u"crash %1"_s.arg(crash)));
+            QVERIFY2(!m_window->errorView()->isVisible(), qPrintable(u"crash %1"_s.arg(crash)));
         }
 
         QVERIFY(killRenderer(page()));
         QTRY_COMPARE_WITH_TIMEOUT(terminated.count(), 4, LoadTimeout);
-        QVERIFY(m_window->crashView()->isVisible());
+        QVERIFY(m_window->errorView()->isVisible());
 
         complete.clear();
-        auto *retry = m_window->crashView()->findChild<QPushButton *>(u"retryButton"_s);
+        auto *retry = m_window->errorView()->findChild<QPushButton *>(u"retryButton"_s);
         QVERIFY(retry);
         QTest::mouseClick(retry, Qt::LeftButton);
-        QVERIFY(!m_window->crashView()->isVisible());
+        QVERIFY(!m_window->errorView()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
         QCOMPARE(evaluate(page(), u"document.title"_s), QVariant(u"Standards game"_s));
 
@@ -240,7 +240,7 @@ private slots:
         complete.clear();
         QVERIFY(killRenderer(page()));
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
-        QVERIFY(!m_window->crashView()->isVisible());
+        QVERIFY(!m_window->errorView()->isVisible());
     }
 
     void windowFollowsThePageIntoFullScreenAndBack()

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/channeltable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// How the lobby asks for the game: it navigates to a marked address. In
+// channel 1 that is the game address itself, holding the product tag; in
+// every other channel one character, the load-game marker, then the game
+// address.
+inline constexpr char LoadGameMarker[] = "lient://loadgame|";
+inline constexpr qsizetype HandOffPrefixLength = sizeof(LoadGameMarker); // the marker and one character
+inline constexpr char ProductTag[] = "qvrd";
+
+// The game address that `address` (UTF-8 bytes, as delivered by the engine)
+// carries, or nothing when it carries no mark. Searches are exact and
+// case-sensitive; outside channel 1 the cut is by position only, so what
+// follows the first 18 bytes is handed over wherever the marker was found.
+std::optional<QByteArray> gameAddressIn(int channelId, const QByteArray &address);
+
+// Whether a document at `sender` may ask for the game: it must be on one of
+// the channel's hosts (and on its port, where the host names one). The test
+// build takes any sender.
+bool isChannelSender(const ChannelConfig &channel, const QUrl &sender);
+
+// Only web addresses become the game page.
+bool isGameAddress(const QString &address);
+
+struct HandOff
+{
+    enum class Verdict {
+        NotMarked,      // an ordinary navigation, left to the browser
+        Accepted,
+        ForeignSender,  // marked, but made by a document outside the channel
+        NotWebAddress,  // marked, but what it carries is no http or https address
+    };
+
+    Verdict verdict = Verdict::NotMarked;
+    QString gameAddress; // set when accepted
+
+    bool accepted() const { return verdict == Verdict::Accepted; }
+};
+
+// The whole decision for one navigation the launcher's page reports.
+HandOff decideHandOff(const ChannelConfig &channel, const QString &address, const QUrl &sender);

@@ -1,0 +1,75 @@
+#include "forms/keyfilter.h"
+
+#include "forms/gamewindow.h"
+#include "forms/keydecision.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+
+KeyFilter::KeyFilter(GameWindow *game)
+    : QObject(game)
+    , m_game(game)
+{
+    cover(game);
+}
+
+void KeyFilter::cover(QWidget *window)
+{
+    m_windows.append(window);
+}
+
+bool KeyFilter::covers(QObject *receiver) const
+{
+    const QWidget *window = nullptr;
+    if (const auto *widget = qobject_cast<const QWidget *>(receiver)) {
+        window = widget->window();
+    } else if (receiver->isWindowType()) {
+        const auto *handle = static_cast<const QWindow *>(receiver);
+        for (const QPointer<QWidget> &covered : m_windows) {
+            if (covered && covered->windowHandle() == handle)
+                return true;
+        }
+        return false;
+    }
+    return window && m_windows.contains(window);
+}
+
+bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!covers(watched))
+        return false;
+
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const KeyAction action = keyAction(key->key(), key->modifiers(), key->isAutoRepeat(),
+                                       m_game->isGameLoaded(), !m_game->isHiddenToTray());
+    if (action == KeyAction::Pass)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed, so that no shortcut takes it; the press that follows is ours.
+        event->accept();
+        return true;
+    }
+
+    // One press reaches the window first, then the widgets inside it: act
+    // on the window's delivery and swallow every one.
+    if (watched->isWindowType()) {
+        switch (action) {
+        case KeyAction::Refresh:
+            m_game->refreshPage();
+            break;
+        case KeyAction::HideToTray:
+            m_game->hideToTray();
+            break;
+        case KeyAction::ShowFromTray:
+            m_game->showFromTray();
+            break;
+        case KeyAction::Pass:
+        case KeyAction::Swallow:
+            break;
+        }
+    }
+    return true;
+}

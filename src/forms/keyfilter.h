@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class GameWindow;
+class QWidget;
+
+// The client's keys, in the windows it covers and in the pages they show:
+// Ctrl+N never reaches a page, F5 reloads the game page, F9 hides the game
+// window to the tray and brings it back. Installed on the application, so it
+// sees a key before any window or page does. The client's pop-up browser
+// windows are not covered: they handle their keys as a browser would.
+class KeyFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Covers `game` from the start.
+    explicit KeyFilter(GameWindow *game);
+
+    void cover(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool covers(QObject *receiver) const;
+
+    GameWindow *m_game;
+    QList<QPointer<QWidget>> m_windows;
+};
