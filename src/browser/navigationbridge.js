@@ -62,11 +62,25 @@
         };
     }
 
+    function sameOriginAsTop() {
+        try {
+            return window.top.location.origin === window.location.origin;
+        } catch (e) {
+            return false; // another origin: the browser keeps us out
+        }
+    }
+
     if (window.navigation) {
         window.navigation.addEventListener('navigate', function (event) {
             var address = event.destination.url;
-            if (reportable(address, !isTop))
-                report(address, isTop, window.location.origin);
+            if (!reportable(address, !isTop))
+                return;
+            // A frame of the lobby's own origin that goes to a marked web
+            // address would load the game a second time beside the game
+            // window: the client takes that navigation instead.
+            if (!isTop && event.cancelable && markedWebAddress(address) && sameOriginAsTop())
+                event.preventDefault();
+            report(address, isTop, window.location.origin);
         });
     }
 

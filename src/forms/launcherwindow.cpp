@@ -135,6 +135,7 @@ bool LauncherWindow::handOff(const QString &address, const QUrl &sender)
     hide();
     if (m_game) {
         m_game->show();
+        m_game->activateWindow();
         m_game->loadGame(request.gameAddress);
     }
     return true;

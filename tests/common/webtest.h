@@ -5,19 +5,27 @@
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
+
 // Runs `script` in `page` and waits for its value; "<no answer>" when the
 // page does not answer in time.
 inline QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, world, [&](const QVariant &value) {
-        result = value;
-        done = true;
+    // The engine may answer after we gave up, or while the page goes: the
+    // answer's place must outlive this call.
+    struct Answer
+    {
+        QVariant value;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page->runJavaScript(script, world, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!QTest::qWaitFor([&] { return answer->done; }, 10000))
         return QStringLiteral("<no answer>");
-    return result;
+    return answer->value;
 }
 
 // A main() for tests that use the web engine: the engine needs shared OpenGL

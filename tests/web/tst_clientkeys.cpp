@@ -1,0 +1,250 @@
+#include "browser/clientprofile.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "forms/gamewindow.h"
+#include "forms/keyfilter.h"
+#include "forms/launcherwindow.h"
+#include "webtest.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+
+// Records every key event the page receives, modifier keys of their own aside.
+const QByteArray KeyPage =
+    "<!DOCTYPE html><title>keys</title><body><script>"
+    "window.keys = [];"
+    "function record(prefix, e) {"
+    "  if (['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) return;"
+    "  keys.push(prefix + (e.ctrlKey ? 'Ctrl+' : '') + (e.shiftKey ? 'Shift+' : '') + e.key.toLowerCase());"
+    "}"
+    "addEventListener('keydown', function (e) { record('', e); });"
+    "addEventListener('keyup', function (e) { record('up ', e); });"
+    "</script></body>";
+
+QStringList keysSeen(WebPage *page)
+{
+    return evaluate(page, u"window.keys"_s, QWebEngineScript::MainWorld).toStringList();
+}
+
+} // namespace
+
+// The client's keys as the player presses them in the launcher and the game
+// window, with the pages behind them recording what reaches them.
+class TestClientKeys : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<GameWindow> m_game;
+    std::unique_ptr<LauncherWindow> m_launcher;
+
+    WebPage *lobby() const { return m_launcher->browser()->webPage(); }
+    WebPage *gamePage() const { return m_game->browser()->webPage(); }
+    QUrl gameUrl() const { return m_operator->url(u"/keys-game.html"_s); }
+
+    // The launcher on a lobby that records keys, and the game window, wired
+    // as the client wires them.
+    bool openWindows()
+    {
+        ChannelHosts hosts;
+        hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
+        m_game = std::make_unique<GameWindow>(*m_profile);
+        m_game->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
+        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{7, hosts}, *m_profile);
+        m_launcher->setGameWindow(m_game.get());
+        m_game->keyFilter()->cover(m_launcher.get());
+        m_launcher->show();
+        m_launcher->browser()->setFocus();
+        return QTest::qWaitFor([&] { return lobby()->url() == m_operator->url(u"/wd/"_s)
+                                            && evaluate(lobby(), u"Array.isArray(window.keys)"_s,
+                                                        QWebEngineScript::MainWorld).toBool(); },
+                               LoadTimeout);
+    }
+
+    // A page takes keys only some time after it has focus: wait until a
+    // harmless key arrives, then start the record afresh.
+    bool readyForKeys(QWidget *window, WebPage *page)
+    {
+        const bool ready = QTest::qWaitFor([&] {
+            QTest::keyClick(window->windowHandle(), Qt::Key_X);
+            return QTest::qWaitFor([&] { return keysSeen(page).contains(u"up x"_s); }, 500);
+        }, LoadTimeout);
+        page->runJavaScript(u"window.keys = []"_s, QWebEngineScript::MainWorld);
+        return ready && QTest::qWaitFor([&] { return keysSeen(page).isEmpty(); }, LoadTimeout);
+    }
+
+    bool loadGame()
+    {
+        QSignalSpy adapted(gamePage(), &WebPage::overflowRuleApplied);
+        m_game->show();
+        m_game->activateWindow();
+        m_game->loadGame(gameUrl().toString());
+        return adapted.wait(LoadTimeout) && QTest::qWaitForWindowActive(m_game.get());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        m_operator->addPage(u"/wd/"_s, "text/html", KeyPage);
+        m_operator->addPage(u"/keys-game.html"_s, "text/html", KeyPage);
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void cleanup()
+    {
+        m_launcher.reset();
+        m_game.reset();
+        m_operator->resetRequestCounts();
+    }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<bool>("inGame");        // pressed in the game window, else in the launcher
+        QTest::addColumn<bool>("gameLoaded");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QStringList>("pageSees"); // after the key, then "a"
+        QTest::addColumn<int>("gameRequests");     // requests for the game page the key adds
+        QTest::addColumn<bool>("hiddenToTray");
+
+        const Qt::KeyboardModifiers none;
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+        QTest::newRow("Ctrl+N never reaches the game page")
+            << true << true << int(Qt::Key_N) << ctrl << QStringList{u"up Ctrl+n"_s, u"a"_s, u"up a"_s}
+            << 0 << false;
+        QTest::newRow("Ctrl+Shift+N never reaches the lobby")
+            << false << false << int(Qt::Key_N) << ctrlShift
+            << QStringList{u"up Ctrl+Shift+n"_s, u"a"_s, u"up a"_s} << 0 << false;
+        QTest::newRow("Enter reaches the game page")
+            << true << true << int(Qt::Key_Return) << none
+            << QStringList{u"enter"_s, u"up enter"_s, u"a"_s, u"up a"_s} << 0 << false;
+        QTest::newRow("F5 in the game window reloads the game")
+            << true << true << int(Qt::Key_F5) << none << QStringList{u"a"_s, u"up a"_s} << 1 << false;
+        QTest::newRow("F5 in the launcher before a game: the lobby sees only the key-up, nothing loads")
+            << false << false << int(Qt::Key_F5) << none << QStringList{u"up f5"_s, u"a"_s, u"up a"_s}
+            << 0 << false;
+        QTest::newRow("F9 in the game window hides it to the tray")
+            << true << true << int(Qt::Key_F9) << none << QStringList() << 0 << true;
+        QTest::newRow("F9 before a game does nothing")
+            << false << false << int(Qt::Key_F9) << none
+            << QStringList{u"f9"_s, u"up f9"_s, u"a"_s, u"up a"_s} << 0 << false;
+    }
+
+    void keys()
+    {
+        QFETCH(bool, inGame);
+        QFETCH(bool, gameLoaded);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QStringList, pageSees);
+        QFETCH(int, gameRequests);
+        QFETCH(bool, hiddenToTray);
+
+        QVERIFY(openWindows());
+        if (gameLoaded)
+            QVERIFY(loadGame());
+        QWidget *window = inGame ? static_cast<QWidget *>(m_game.get()) : m_launcher.get();
+        WebPage *page = inGame ? gamePage() : lobby();
+        const int requestsBefore = m_operator->requestCount(gameUrl().path());
+        QVERIFY(readyForKeys(window, page));
+
+        QSignalSpy complete(gamePage(), &WebPage::documentComplete);
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
+        QCOMPARE(m_game->isHiddenToTray(), hiddenToTray);
+        if (hiddenToTray)
+            return; // a hidden window takes no more keys
+
+        if (gameRequests > 0) {
+            // A new document: its record starts once it is loaded.
+            QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+            QVERIFY(readyForKeys(window, page));
+        }
+        QTest::keyClick(window->windowHandle(), Qt::Key_A);
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page), pageSees, LoadTimeout);
+        QCOMPARE(m_operator->requestCount(gameUrl().path()) - requestsBefore, gameRequests);
+        QCOMPARE(m_game->browser()->url().isEmpty(), !gameLoaded);
+    }
+
+    void keyHeldDownActsOnce()
+    {
+        QVERIFY(openWindows());
+        QVERIFY(loadGame());
+        QWindow *window = m_game->windowHandle();
+        QTest::keyPress(window, Qt::Key_F9);
+        QVERIFY(m_game->isHiddenToTray());
+        // Auto-repeats of the held key must not bring the window straight back.
+        QTest::simulateEvent(window, true, Qt::Key_F9, {}, QString(), true);
+        QTest::simulateEvent(window, true, Qt::Key_F9, {}, QString(), true);
+        QVERIFY(m_game->isHiddenToTray());
+        QTest::keyRelease(window, Qt::Key_F9);
+        QTest::keyClick(window, Qt::Key_F9);
+        QVERIFY(!m_game->isHiddenToTray());
+    }
+
+    void silentWhileHidden_data()
+    {
+        QTest::addColumn<bool>("mutedBefore");
+        QTest::addColumn<QString>("wayBack");
+        for (const bool muted : {false, true}) {
+            for (const char *way : {"F9", "tray icon", "tray menu", "taskbar"}) {
+                QTest::addRow("%s, %s before", way, muted ? "muted" : "sound on")
+                    << muted << QString::fromLatin1(way);
+            }
+        }
+    }
+
+    void silentWhileHidden()
+    {
+        QFETCH(bool, mutedBefore);
+        QFETCH(QString, wayBack);
+
+        QVERIFY(openWindows());
+        QVERIFY(loadGame());
+        gamePage()->setAudioMuted(mutedBefore);
+
+        QTest::keyClick(m_game->windowHandle(), Qt::Key_F9);
+        QVERIFY(m_game->isHiddenToTray());
+        QVERIFY(gamePage()->isAudioMuted());
+
+        if (wayBack == u"F9"_s) {
+            QTest::keyClick(m_game->windowHandle(), Qt::Key_F9);
+        } else if (wayBack == u"tray icon"_s) {
+            emit m_game->trayIcon()->activated(QSystemTrayIcon::Trigger);
+        } else if (wayBack == u"tray menu"_s) {
+            m_game->trayMenu()->findChild<QAction *>(u"trayOpenAction"_s)->trigger();
+        } else {
+            // Without a tray the window was minimized; the taskbar restores it.
+            QVERIFY(m_game->isMinimized());
+            m_game->setWindowState(m_game->windowState() & ~Qt::WindowMinimized);
+        }
+        QTRY_VERIFY(!m_game->isHiddenToTray());
+        QCOMPARE(gamePage()->isAudioMuted(), mutedBefore);
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestClientKeys)
+#include "tst_clientkeys.moc"

@@ -1,0 +1,248 @@
+#include "browser/clientprofile.h"
+#include "browser/popupbrowserwindow.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "forms/gamewindow.h"
+#include "forms/launcherwindow.h"
+#include "webtest.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+
+QByteArray html(const QString &body)
+{
+    return (u"<!DOCTYPE html><meta charset=\"utf-8\"><title>t</title>"_s + body).toUtf8();
+}
+
+} // namespace
+
+// The road from the lobby to the game: which requests hand the game over, and
+// what the player then sees.
+class TestLobbyToGame : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<GameWindow> m_game;
+    std::unique_ptr<LauncherWindow> m_launcher;
+
+    QString origin() const { return m_operator->origin(); }
+    // The same server under a host that is not the channel's.
+    QString foreignOrigin() const { return u"http://localhost:%1"_s.arg(m_operator->port()); }
+
+    // A launcher for `channelId` whose lobby is `lobbyPath`, handing over to a
+    // hidden game window, as the client wires them.
+    bool openLauncher(int channelId, const QString &lobbyPath)
+    {
+        ChannelHosts hosts;
+        hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
+        hosts.operatorTag = u"demo"_s;
+        m_game = std::make_unique<GameWindow>(*m_profile);
+        m_game->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
+        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{channelId, hosts}, *m_profile);
+        m_launcher->setGameWindow(m_game.get());
+        m_launcher->show();
+
+        // Past the channel's own lobby, onto the row's.
+        WebPage *page = m_launcher->browser()->webPage();
+        QSignalSpy complete(page, &WebPage::documentComplete);
+        if (!complete.wait(LoadTimeout)) {
+            qWarning() << "the channel's lobby did not load:" << page->url();
+            return false;
+        }
+        page->navigate(m_operator->url(lobbyPath).toString());
+        if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(lobbyPath); }, LoadTimeout)) {
+            qWarning() << "the row's lobby did not load:" << page->url();
+            return false;
+        }
+        return true;
+    }
+
+    WebPage *lobby() const { return m_launcher->browser()->webPage(); }
+    WebPage *gamePage() const { return m_game->browser()->webPage(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        const QString marked = u"client://loadgame|%1/play.html?row=GAME"_s.arg(origin());
+        const auto navigates = [](const QString &address) {
+            return u"<script>setTimeout(function () { location.href = '%1'; }, 50);</script>"_s.arg(address);
+        };
+        const auto relays = [](const QString &address, const char *target) {
+            return u"<script>setTimeout(function () { %1.postMessage({ quelvardNavigation: '%2' }, '*');"
+                   " document.title = 'posted'; }, 50);</script>"_s.arg(QLatin1StringView(target), address);
+        };
+        const auto page = [&](const QString &path, const QString &body) {
+            m_operator->addPage(path, "text/html", html(body));
+        };
+
+        page(u"/s/wd/lobby-login.html"_s, u"<p>channel 1 lobby</p>"_s);
+        page(u"/play.html?row=GAME"_s, u"<p>game</p>"_s);
+        page(u"/qvrd/play.html"_s, u"<p>channel 1 game</p>"_s);
+        page(u"/page-navigates.html"_s, navigates(marked));
+        page(u"/frame-navigates.html"_s, navigates(marked));
+        page(u"/frame-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
+        page(u"/frame-relays.html"_s, relays(marked, "top"));
+        page(u"/popup-relays.html"_s, relays(marked, "opener"));
+        page(u"/with-own-frame.html"_s,
+             u"<iframe src=\"%1/frame-navigates.html\"></iframe>"_s.arg(origin()));
+        page(u"/with-own-tagged-frame.html"_s,
+             u"<iframe src=\"%1/frame-navigates-tagged.html\"></iframe>"_s.arg(origin()));
+        page(u"/with-marked-frame.html"_s, u"<iframe src=\"%1\"></iframe>"_s.arg(marked));
+        page(u"/with-foreign-frame.html"_s,
+             u"<iframe src=\"%1/frame-navigates.html\"></iframe>"_s.arg(foreignOrigin()));
+        page(u"/with-foreign-relay.html"_s,
+             u"<iframe src=\"%1/frame-relays.html\"></iframe>"_s.arg(foreignOrigin()));
+        page(u"/opens-relaying-popup.html"_s,
+             u"<script>window.open('%1/popup-relays.html');</script>"_s.arg(origin()));
+        page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void cleanup()
+    {
+        m_launcher.reset();
+        m_game.reset();
+        for (PopupBrowserWindow *popup : m_profile->popups())
+            delete popup;
+        m_operator->resetRequestCounts();
+    }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void handOff_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<QString>("gamePath"); // empty: nothing may be handed over
+        // A page of the row that must have run before "nothing happened" counts.
+        QTest::addColumn<QString>("ranPath");
+
+        const QString game = u"/play.html?row=GAME"_s;
+        QTest::newRow("lobby navigates to a marked address")
+            << 7 << u"/page-navigates.html"_s << game << QString();
+        QTest::newRow("frame on the operator's host navigates there")
+            << 7 << u"/with-own-frame.html"_s << game << QString();
+        QTest::newRow("frame created with the marked address")
+            << 7 << u"/with-marked-frame.html"_s << game << QString();
+        QTest::newRow("frame on another host navigates there: ignored")
+            << 7 << u"/with-foreign-frame.html"_s << QString() << u"/frame-navigates.html"_s;
+        QTest::newRow("frame on another host posts the relay message: ignored")
+            << 7 << u"/with-foreign-relay.html"_s << QString() << u"/frame-relays.html"_s;
+        QTest::newRow("pop-up on the lobby's host posts to its opener: ignored")
+            << 7 << u"/opens-relaying-popup.html"_s << QString() << u"/popup-relays.html"_s;
+        QTest::newRow("channel 1: lobby navigates to a tagged address")
+            << 1 << u"/page-navigates-tagged.html"_s << u"/qvrd/play.html"_s << QString();
+        QTest::newRow("channel 1: frame navigates to a tagged address")
+            << 1 << u"/with-own-tagged-frame.html"_s << u"/qvrd/play.html"_s << QString();
+        QTest::newRow("channel 1: a marked address without the tag: ignored")
+            << 1 << u"/page-navigates.html"_s << QString() << u"/page-navigates.html"_s;
+    }
+
+    void handOff()
+    {
+        QFETCH(int, channelId);
+        QFETCH(QString, lobbyPath);
+        QFETCH(QString, gamePath);
+        QFETCH(QString, ranPath);
+
+        QVERIFY(openLauncher(channelId, lobbyPath));
+
+        if (gamePath.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(ranPath) >= 1, LoadTimeout);
+            if (ranPath.contains(u"relays"_s)) {
+                // The message was posted: the page that posts it says so.
+                const auto posted = [&] {
+                    for (PopupBrowserWindow *popup : m_profile->popups())
+                        if (popup->page()->title() == u"posted"_s)
+                            return true;
+                    return evaluate(lobby(), u"[...document.querySelectorAll('iframe')].length"_s)
+                               .toInt() > 0
+                        && m_operator->requestCount(ranPath) >= 1;
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(posted(), LoadTimeout);
+            }
+            QTest::qWait(1000); // time enough for a hand-off that should not come
+            QVERIFY(m_launcher->isVisible());
+            QVERIFY(!m_game->isVisible());
+            QVERIFY(!m_game->isGameLoaded());
+            QCOMPARE(m_operator->requestCount(u"/play.html?row=GAME"_s), 0);
+            QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
+            return;
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_game->isVisible(), LoadTimeout);
+        QVERIFY(!m_launcher->isVisible());
+        QVERIFY(m_game->isGameLoaded());
+        QTRY_COMPARE_WITH_TIMEOUT(gamePage()->url(), m_operator->url(gamePath), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_game->browser()->isVisible(), LoadTimeout);
+        if (channelId == DirectHandOffChannelId)
+            QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
+        else
+            QTRY_COMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+
+        // One choice of a server, one request for the game.
+        QTest::qWait(500);
+        QCOMPARE(m_operator->requestCount(gamePath), 1);
+    }
+
+    void laterMarkedNavigationHandsOverAgain()
+    {
+        QVERIFY(openLauncher(7, u"/page-navigates.html"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
+        m_game->hide();
+
+        lobby()->navigate(m_operator->url(u"/page-navigates.html"_s).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, LoadTimeout);
+        QVERIFY(m_game->isVisible());
+    }
+
+    void gameOnAClosedPortShowsAnErrorWithRetry()
+    {
+        // A port that was free a moment ago: nothing listens there now.
+        DemoOperator late;
+        late.setQuiet(true);
+        QVERIFY(late.start());
+        const quint16 port = late.port();
+        late.stop();
+        const QString game = u"http://127.0.0.1:%1/play.html?row=GAME"_s.arg(port);
+        m_operator->addPage(u"/to-closed-port.html"_s, "text/html",
+                            html(u"<script>setTimeout(function () {"
+                                 " location.href = 'client://loadgame|%1'; }, 50);</script>"_s.arg(game)));
+
+        QVERIFY(openLauncher(7, u"/to-closed-port.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_game->isVisible(), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_game->errorView()->isVisible(), LoadTimeout);
+        auto *retry = m_game->errorView()->findChild<QPushButton *>(u"retryButton"_s);
+        QVERIFY(retry && retry->isVisible());
+
+        // The server comes up; the retry button loads the game.
+        QVERIFY(late.start(port));
+        late.addPage(u"/play.html?row=GAME"_s, "text/html", html(u"<p>game</p>"_s));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(late.requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_game->browser()->isVisible(), LoadTimeout);
+        QVERIFY(!m_game->errorView()->isVisible());
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestLobbyToGame)
+#include "tst_lobbytogame.moc"
