@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# From lobby to game as a player goes there, in a real X session with a window
+# manager and a tray that takes a strip of the screen: log in and pick a server
+# in the launcher's lobby with the mouse and keyboard; the launcher goes away,
+# the game window comes up centred in the work area at its restored size with
+# the chosen server's game page, and its close button ends the client with
+# status 0.
+#   handoff.sh CLIENT DEMO_OPERATOR PORT   (run inside tests/e2e/xsession --tray)
+# Screenshots and the client's log are left in the current folder.
+set -eEuo pipefail
+client=$1 demo=$2 port=$3
+desktop='#2266AA'
+player=tester
+server=2
+game_request="GET /game/?server=$server&name=$player"
+shots=e2e_handoff
+rm -f "$shots"-*.png "$shots"-*.log
+
+client_pid='' demo_pid=''
+cleanup() {
+    # The client runs in a session of its own, so its engine helpers go too.
+    if [ -n "$client_pid" ]; then
+        kill -TERM -- "-$client_pid" 2>/dev/null || true
+        for _ in $(seq 50); do pgrep -g "$client_pid" >/dev/null || break; sleep 0.1; done
+        kill -KILL -- "-$client_pid" 2>/dev/null || true
+    fi
+    if [ -n "$demo_pid" ]; then
+        kill "$demo_pid" 2>/dev/null || true
+        wait "$demo_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP # so that the cleanup runs when the test is stopped
+
+shot() { import -window root "$shots-$1.png" 2>/dev/null || true; }
+
+fail() {
+    trap - ERR
+    echo "FAIL: $*"
+    shot failure
+    echo "screenshots: $PWD/$shots-*.png"
+    if [ -s "$shots-client.log" ]; then
+        echo "--- client log"
+        cat "$shots-client.log"
+    fi
+    exit 1
+}
+pass() { echo "PASS: $*"; }
+# Any other stop says where; subshells leave it to the command they belong to.
+trap '[ "$BASHPID" != $$ ] || fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+
+wait_for() { # seconds, command...
+    local limit=$1
+    shift
+    for _ in $(seq $((limit * 10))); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+requests() {
+    # What the browser fetched so far, from the operator's counters.
+    exec 5<>"/dev/tcp/127.0.0.1/$port"
+    printf 'GET /_demo/requests HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&5
+    sed -n '/^{/p' <&5
+    exec 5>&-
+}
+count() { # request prefix → how often the operator saw requests starting so
+    requests | grep -o "\"$1[^\"]*\":[0-9]*" | awk -F: '{n += $NF} END {print n + 0}'
+}
+
+pixel() { # x y → #RRGGBB of the screen
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+golden() { # x y: the lobby's gold buttons, red well above blue
+    local c r b
+    c=$(pixel "$1" "$2")
+    [ -n "$c" ] || return 1
+    r=$((16#${c:1:2})) b=$((16#${c:5:2}))
+    [ "$r" -ge 160 ] && [ "$((r - b))" -ge 80 ]
+}
+not_golden() { ! golden "$@"; }
+
+geometry() { # window → "x y width height" on the screen
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
+has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
+not_viewable() { [ "$(map_state "$1")" != IsViewable ]; }
+# Sets `found`. A search fails outright when a window goes away under it.
+find_window() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ]; }
+
+# The work area: the tray must have declared its strip first.
+read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}')
+work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
+strip_declared() { read -r _ _ w h < <(work_area) && [ "$((w * h))" -lt "$((screen_w * screen_h))" ]; }
+wait_for 15 strip_declared \
+    || fail "work area '$(work_area)' is the whole ${screen_w}x$screen_h screen: the tray declared no strip"
+read -r work_x work_y work_w work_h < <(work_area)
+
+# Our own operator: it prints its address only once it holds the port (it
+# does not share a port), and a fresh one has counted nothing yet.
+"$demo" --port "$port" --quiet >"$shots-operator.log" 2>&1 &
+demo_pid=$!
+operator_up() { kill -0 "$demo_pid" && grep -q 'listening on' "$shots-operator.log"; }
+wait_for 10 operator_up || fail "the demo operator did not start on port $port: $(cat "$shots-operator.log")"
+counts=$(requests)
+[ "$counts" = '{}' ] || fail "the operator on port $port has counts already ($counts): not the one just started"
+
+setsid "$client" >"$shots-client.log" 2>&1 &
+client_pid=$!
+
+wait_for 30 find_window '^Quelvard1\.0$' || fail "the launcher window did not appear"
+launcher=$found
+lobby_fetched() { [ "$(count 'GET /wd/')" -ge 1 ]; }
+wait_for 30 lobby_fetched || fail "the lobby was not fetched: $(requests)"
+read -r lx ly _ _ < <(geometry "$launcher")
+
+# Where the lobby's controls are: the lobby page fills the launcher's panel at
+# (370,195), 675x360; the card's content starts 386,35 into it, 248 wide, and
+# its rows have fixed heights.
+panel_x=$((lx + 370)) panel_y=$((ly + 195))
+field_x=$((panel_x + 510)) field_y=$((panel_y + 89))
+login_x=$((panel_x + 510)) login_y=$((panel_y + 237))
+server_x=$((panel_x + 574)) server_y=$((panel_y + 196)) # second in the grid: server 2
+
+click_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    xdotool click 1
+}
+
+wait_for 30 golden "$login_x" "$login_y" \
+    || fail "no gold login button at $login_x,$login_y in the lobby (seen $(pixel "$login_x" "$login_y"))"
+shot 1-lobby
+pass "the lobby shows its login form"
+
+click_at "$field_x" "$field_y"
+sleep 0.3
+xdotool type --delay 50 "$player"
+click_at "$login_x" "$login_y"
+wait_for 10 not_golden "$login_x" "$login_y" || fail "the login form stayed after clicking its button"
+sleep 0.5 # the server list is painted in the frame after; leave it a moment
+shot 2-servers
+click_at "$server_x" "$server_y"
+
+game_fetched() { [ "$(count "$game_request")" -ge 1 ]; }
+wait_for 30 game_fetched || fail "no '$game_request' after choosing server $server; fetched: $(requests)"
+wait_for 30 find_window '^Quelvard-V2\.0$' || fail "no game window appeared after the hand-off"
+game=$found
+wait_for 10 not_viewable "$launcher" \
+    || fail "the launcher is still on the screen (map state $(map_state "$launcher"))"
+pass "the launcher went away ($(map_state "$launcher")) and the game window came up"
+
+# Restored size: four fifths of the work area, rounded down, at least 800x600,
+# centred in the work area.
+want_w=$((work_w * 4 / 5)) want_h=$((work_h * 4 / 5))
+[ "$want_w" -ge 800 ] || want_w=800
+[ "$want_h" -ge 600 ] || want_h=600
+want="$((work_x + (work_w - want_w) / 2)) $((work_y + (work_h - want_h) / 2)) $want_w $want_h"
+wait_for 10 has_geometry "$game" "$want" \
+    || fail "game window at x y w h = '$(geometry "$game")', expected '$want' in work area '$work_x $work_y $work_w $work_h'"
+pass "the game window is at its restored size, centred in the work area ($want)"
+
+read -r gx gy gw gh < <(geometry "$game")
+# Left of the game's start panel, below its top bar: the game's own sky.
+probe_x=$((gx + gw / 6)) probe_y=$((gy + gh / 2))
+drawn() {
+    local c
+    c=$(pixel "$probe_x" "$probe_y")
+    [ -n "$c" ] && [ "$c" != '#000000' ] && [ "$c" != "$desktop" ]
+}
+wait_for 30 drawn || fail "the game area at $probe_x,$probe_y shows $(pixel "$probe_x" "$probe_y"), not the game"
+shot 3-game
+n=$(count 'GET /game/?')
+[ "$n" = 1 ] || fail "game pages fetched $n times, expected one '$game_request': $(requests)"
+pass "the game page for server $server is drawn and was fetched once"
+
+# The close button: the last of the title-bar buttons, 30x30, 7 px in from
+# the right edge (5 of margin, 2 of frame) and 2 px down.
+close_x=$((gx + gw - 7 - 15)) close_y=$((gy + 2 + 15))
+click_at "$close_x" "$close_y"
+ended() { ! kill -0 "$client_pid"; }
+wait_for 15 ended || fail "the client still runs after a click on the game's close button at $close_x,$close_y"
+status=0
+wait "$client_pid" || status=$?
+[ "$status" = 0 ] || fail "the client ended with status $status after its close button"
+pass "the game's close button ends the client with status 0"
+
+helpers_gone() { ! pgrep -g "$client_pid"; }
+wait_for 10 helpers_gone || fail "processes of the client still run after it ended: $(pgrep -a -g "$client_pid")"
+client_pid=''
