@@ -4,7 +4,6 @@
 #include "app/startupguard.h"
 #include "browser/clientprofile.h"
 #include "forms/gamewindow.h"
-#include "forms/keyfilter.h"
 #include "forms/launcherwindow.h"
 
 #include <QApplication>
@@ -35,7 +34,6 @@ int runWindows(const ChannelConfig &channel)
     QObject::connect(&game, &GameWindow::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     launcher.setGameWindow(&game);
-    game.keyFilter()->cover(&launcher);
 
     return QApplication::exec();
 }
