@@ -99,6 +99,13 @@ private slots:
         page(u"/opens-relaying-popup.html"_s,
              u"<script>window.open('%1/popup-relays.html');</script>"_s.arg(origin()));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
+        const auto redirect = [&](const QString &path, const QString &to) {
+            m_operator->addPage(path, "text/html", QByteArray(), {{"Location", to.toUtf8()}});
+        };
+        redirect(u"/redirects-marked"_s, marked);
+        redirect(u"/redirects-tagged"_s, origin() + u"/qvrd/play.html"_s);
+        page(u"/page-follows-marked-redirect.html"_s, navigates(origin() + u"/redirects-marked"_s));
+        page(u"/page-follows-tagged-redirect.html"_s, navigates(origin() + u"/redirects-tagged"_s));
         m_profile = std::make_unique<ClientProfile>();
     }
 
@@ -141,6 +148,11 @@ private slots:
             << 1 << u"/page-navigates-tagged.html"_s << u"/qvrd/play.html"_s << QString();
         QTest::newRow("channel 1: frame navigates to a tagged address")
             << 1 << u"/with-own-tagged-frame.html"_s << u"/qvrd/play.html"_s << QString();
+        // The engine refuses a redirect to an unknown scheme before the client sees the address.
+        QTest::newRow("server redirect to a marked address: nothing happens")
+            << 7 << u"/page-follows-marked-redirect.html"_s << QString() << u"/redirects-marked"_s;
+        QTest::newRow("channel 1: server redirect to a tagged address")
+            << 1 << u"/page-follows-tagged-redirect.html"_s << u"/qvrd/play.html"_s << QString();
         QTest::newRow("channel 1: a marked address without the tag: ignored")
             << 1 << u"/page-navigates.html"_s << QString() << u"/page-navigates.html"_s;
     }

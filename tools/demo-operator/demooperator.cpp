@@ -210,9 +210,12 @@ bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::R
             return false;
         fixture = *it;
     }
-    for (const auto &[name, value] : std::as_const(fixture.headers))
-        res.set_header(name.toStdString(), value.toStdString());
     res.status = 200;
+    for (const auto &[name, value] : std::as_const(fixture.headers)) {
+        res.set_header(name.toStdString(), value.toStdString());
+        if (name.compare("Location", Qt::CaseInsensitive) == 0)
+            res.status = 302;
+    }
     setBody(res, fixture.body, fixture.contentType.constData());
     return true;
 }

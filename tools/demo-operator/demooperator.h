@@ -39,7 +39,8 @@ public:
     QUrl url(const QString &pathAndQuery) const;
 
     // Serves body for this exact request target (path and query, as sent on
-    // the request line) to every method, ahead of the built-in site.
+    // the request line) to every method, ahead of the built-in site. A
+    // Location header among the extra ones makes it a redirect (302).
     void addPage(const QString &pathAndQuery, const QByteArray &contentType,
                  const QByteArray &body, const QList<Header> &extraHeaders = {});
     void removePage(const QString &pathAndQuery);
