@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWebEngineHistory>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,9 @@ Q_LOGGING_CATEGORY(lcHandOff, "quelvard.handoff")
 // engine's own edge.
 constexpr QPoint BrowserPosition{-3, -3};
 constexpr int BrowserMargin = 3;
+// How long a blank page after a hand-off may take to be committed.
+constexpr std::chrono::milliseconds RestRetryInterval{200};
+constexpr int MaxRestTries = 50;
 // Channel 1's lobby loads out of sight until its first document is complete.
 constexpr int OutOfSightLeft = -1000;
 
@@ -51,7 +56,21 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
                                                       + QSize(2 * BrowserMargin, 2 * BrowserMargin)));
     WebPage *page = m_browser->webPage();
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
+    connect(page, &QWebEnginePage::recommendedStateChanged, this,
+            &LauncherWindow::followRecommendedState);
+    // Revived by a load, or gone elsewhere: in use again until the next hand-off.
+    connect(page, &QWebEnginePage::lifecycleStateChanged, this,
+            [this](QWebEnginePage::LifecycleState state) {
+        if (state == QWebEnginePage::LifecycleState::Active)
+            m_restAfterHandOff = false;
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        if (url != QUrl(u"about:blank"_s))
+            m_restAfterHandOff = false;
+    });
     page->setNavigationHandler([this](const QString &address, bool, const QUrl &sender) {
+        // Any navigation puts the page to use again; told before it starts.
+        m_restAfterHandOff = false;
         return handOff(address, sender);
     });
     // Channel 1's lobby may put the game in a frame: frames report it too.
@@ -137,15 +156,38 @@ bool LauncherWindow::handOff(const QString &address, const QUrl &sender)
     // Stop first: a stop after the blank load would cancel it.
     WebPage *page = m_browser->webPage();
     page->stop();
-    if (m_channel.id != DirectHandOffChannelId)
+    if (m_channel.id != DirectHandOffChannelId) {
         page->navigate(u"about:blank"_s);
+        m_restAfterHandOff = true;
+        m_restTries = 0;
+    }
     hide();
+    followRecommendedState();
     if (m_game) {
         m_game->show();
         m_game->activateWindow();
         m_game->loadGame(request.gameAddress);
     }
     return true;
+}
+
+void LauncherWindow::followRecommendedState()
+{
+    // Only the blank page: a lobby that stays (channel 1) keeps running.
+    // The engine recommends Frozen, then Discarded, and keeps a page active
+    // while pop-ups it opened still refer to it; a load or a show revives it.
+    if (!m_restAfterHandOff || isVisible())
+        return;
+    WebPage *page = m_browser->webPage();
+    // A page put to rest before its blank document is committed would come
+    // back as the lobby, and the blank load's end is not always reported:
+    // look again a little later.
+    if (page->history()->currentItem().url() != QUrl(u"about:blank"_s)) {
+        if (++m_restTries <= MaxRestTries)
+            QTimer::singleShot(RestRetryInterval, this, &LauncherWindow::followRecommendedState);
+        return;
+    }
+    page->setLifecycleState(page->recommendedState());
 }
 
 void LauncherWindow::openLink(QString ChannelEntry::*address)
@@ -196,6 +238,8 @@ void LauncherWindow::resizeEvent(QResizeEvent *event)
 
 void LauncherWindow::setVisible(bool visible)
 {
+    if (visible)
+        m_restAfterHandOff = false;
     // Placed before the window is mapped: a move right after mapping races
     // the window manager, which may leave Qt with a stale window position.
     if (visible && !m_centred) {

@@ -215,6 +215,56 @@ private slots:
         QVERIFY(game()->isVisible());
     }
 
+    void blankLauncherPageIsDiscardedAfterHandOff_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<bool>("discarded");
+
+        QTest::newRow("blanked lobby is discarded") << 7 << u"/page-navigates.html"_s << true;
+        QTest::newRow("channel 1: the lobby stays and keeps running")
+            << 1 << u"/page-navigates-tagged.html"_s << false;
+    }
+
+    void blankLauncherPageIsDiscardedAfterHandOff()
+    {
+        QFETCH(int, channelId);
+        QFETCH(QString, lobbyPath);
+        QFETCH(bool, discarded);
+
+        QVERIFY(openLauncher(channelId, lobbyPath));
+        QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
+        const auto expected = discarded ? QWebEnginePage::LifecycleState::Discarded
+                                        : QWebEnginePage::LifecycleState::Active;
+        if (discarded) {
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
+            QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+        } else {
+            QTest::qWait(1000); // time enough for a discard that should not come
+            QCOMPARE(lobby()->lifecycleState(), expected);
+        }
+        // The game's page is never put to rest while the game runs.
+        QCOMPARE(gamePage()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    }
+
+    void discardedLauncherPageHandsOverAgain()
+    {
+        QVERIFY(openLauncher(7, u"/page-navigates.html"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
+                                  LoadTimeout);
+        game()->hide();
+
+        // The page comes back with its navigation bridge: a frame's marked
+        // address, which only the bridge sees, is handed over too.
+        lobby()->navigate(m_operator->url(u"/with-own-frame.html"_s).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, LoadTimeout);
+        QVERIFY(game()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
+                                  LoadTimeout);
+        QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+    }
+
     void gameOnAClosedPortShowsAnErrorWithRetry()
     {
         // A port that was free a moment ago: nothing listens there now.
