@@ -161,12 +161,15 @@ bool LauncherWindow::handOff(const QString &address, const QUrl &sender)
         m_restAfterHandOff = true;
         m_restTries = 0;
     }
+    // The game's request goes out first: showing a window takes a while,
+    // and the request need not wait for it.
+    if (m_game)
+        m_game->loadGame(request.gameAddress);
     hide();
     followRecommendedState();
     if (m_game) {
         m_game->show();
         m_game->activateWindow();
-        m_game->loadGame(request.gameAddress);
     }
     return true;
 }

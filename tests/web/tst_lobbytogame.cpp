@@ -99,6 +99,9 @@ private slots:
         page(u"/opens-relaying-popup.html"_s,
              u"<script>window.open('%1/popup-relays.html');</script>"_s.arg(origin()));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
+        page(u"/measures.html"_s, u"<script>document.title = innerWidth + 'x' + innerHeight;</script>"_s);
+        page(u"/hands-over-measuring.html"_s,
+             navigates(u"client://loadgame|%1/measures.html"_s.arg(origin())));
         const auto redirect = [&](const QString &path, const QString &to) {
             m_operator->addPage(path, "text/html", QByteArray(), {{"Location", to.toUtf8()}});
         };
@@ -263,6 +266,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
                                   LoadTimeout);
         QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+    }
+
+    void gameStartsAtTheBrowsersSize()
+    {
+        // Games lay themselves out from the size they first see: the game
+        // window's browser, not a default size.
+        QVERIFY(openLauncher(7, u"/hands-over-measuring.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(gamePage()->title().contains(u'x'), LoadTimeout);
+        const QSize browser = game()->browser()->size();
+        QCOMPARE(gamePage()->title(), u"%1x%2"_s.arg(browser.width()).arg(browser.height()));
     }
 
     void gameOnAClosedPortShowsAnErrorWithRetry()
