@@ -42,14 +42,12 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_ui(std::make_unique<Ui::LauncherWindow>())
     , m_channel(channel)
-    , m_background(u":/artwork/launcher/background.png"_s)
     , m_dragger(this)
 {
     m_ui->setupUi(this);
     setMinimumSize(ClientSize);
     resize(ClientSize);
     setMouseTracking(true);
-    setUpSkins();
 
     m_browser = new WebView(profile, m_ui->lobbyPanel);
     m_browser->setGeometry(QRect(BrowserPosition, m_ui->lobbyPanel->size()
@@ -88,6 +86,9 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
             &LauncherWindow::navigateToTestAddress);
 
     startLobby();
+    // The artwork is decoded while the lobby's request is under way.
+    m_background.load(u":/artwork/launcher/background.png"_s);
+    setUpSkins();
 }
 
 LauncherWindow::~LauncherWindow() = default;
