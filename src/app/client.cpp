@@ -2,7 +2,11 @@
 
 #include "app/engineargs.h"
 #include "app/startupguard.h"
+#include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
+#include "browser/popupwindows.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
 #include "forms/gamewindow.h"
 #include "forms/keyfilter.h"
 #include "forms/launcherwindow.h"
@@ -24,8 +28,12 @@ void showStartupError(const QString &text)
 int runWindows(const ChannelConfig &channel)
 {
     ClientProfile profile;
+    // Made after the profile and so gone before it, with the pages they hold.
+    PopupWindows popups(profile);
+    ClientDownloads downloads(profile.profile());
 
     LauncherWindow launcher(channel, profile);
+    popups.watch(launcher.browser()->webPage());
     QObject::connect(&launcher, &LauncherWindow::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     launcher.show();
@@ -34,6 +42,7 @@ int runWindows(const ChannelConfig &channel)
     GameWindow game(profile);
     QObject::connect(&game, &GameWindow::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    popups.watch(game.browser()->webPage());
     launcher.setGameWindow(&game);
     game.keyFilter()->cover(&launcher);
 

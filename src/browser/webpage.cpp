@@ -4,8 +4,6 @@
 #include "browser/navigationbridge.h"
 #include "browser/pagerules.h"
 
-#include <QWebEngineNewWindowRequest>
-
 using namespace Qt::StringLiterals;
 
 WebPage::WebPage(ClientProfile &profile, QObject *parent)
@@ -23,8 +21,6 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
     connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::answerPermission);
-    connect(this, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { m_clientProfile.openPopup(request); });
 }
 
 WebPage::~WebPage()

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWebEngineSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +50,9 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     m_browser->setGeometry(QRect(BrowserPosition, m_ui->lobbyPanel->size()
                                                       + QSize(2 * BrowserMargin, 2 * BrowserMargin)));
     WebPage *page = m_browser->webPage();
+    // The link buttons open their windows from a script the client runs, with
+    // no gesture of the player's in the page: this page alone may.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
     page->setNavigationHandler([this](const QString &address, bool, const QUrl &sender) {
         return handOff(address, sender);

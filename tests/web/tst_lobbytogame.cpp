@@ -1,5 +1,6 @@
 #include "browser/clientprofile.h"
 #include "browser/popupbrowserwindow.h"
+#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
@@ -34,6 +35,7 @@ class TestLobbyToGame : public QObject
 private:
     std::unique_ptr<DemoOperator> m_operator;
     std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<GameWindow> m_game;
     std::unique_ptr<LauncherWindow> m_launcher;
 
@@ -51,6 +53,7 @@ private:
         m_game = std::make_unique<GameWindow>(*m_profile);
         m_game->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
         m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{channelId, hosts}, *m_profile);
+        m_popups->watch(m_launcher->browser()->webPage());
         m_launcher->setGameWindow(m_game.get());
         m_launcher->show();
 
@@ -111,19 +114,21 @@ private slots:
              u"<script>window.open('%1/popup-relays.html');</script>"_s.arg(origin()));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
         m_profile = std::make_unique<ClientProfile>();
+        m_popups = std::make_unique<PopupWindows>(*m_profile);
     }
 
     void cleanup()
     {
         m_launcher.reset();
         m_game.reset();
-        for (PopupBrowserWindow *popup : m_profile->popups())
+        for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
         m_operator->resetRequestCounts();
     }
 
     void cleanupTestCase()
     {
+        m_popups.reset();
         m_profile.reset();
         m_operator.reset();
     }
@@ -171,7 +176,7 @@ private slots:
             if (ranPath.contains(u"relays"_s)) {
                 // The message was posted: the page that posts it says so.
                 const auto posted = [&] {
-                    for (PopupBrowserWindow *popup : m_profile->popups())
+                    for (PopupBrowserWindow *popup : m_popups->windows())
                         if (popup->page()->title() == u"posted"_s)
                             return true;
                     return evaluate(lobby(), u"[...document.querySelectorAll('iframe')].length"_s)

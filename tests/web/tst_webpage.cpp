@@ -1,6 +1,7 @@
 #include "app/channeltable.h"
 #include "browser/clientprofile.h"
 #include "browser/popupbrowserwindow.h"
+#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
@@ -8,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -20,6 +22,7 @@ class TestWebPage : public QObject
 private:
     std::unique_ptr<DemoOperator> m_operator;
     std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<WebView> m_view;
 
     WebPage *load(const QString &path)
@@ -55,11 +58,13 @@ private slots:
                             "<!DOCTYPE html><title>f</title><iframe src=\"http://localhost:"
                                 + QByteArray::number(m_operator->port()) + "/frame-navigates.html\"></iframe>");
         m_profile = std::make_unique<ClientProfile>();
+        m_popups = std::make_unique<PopupWindows>(*m_profile);
     }
 
     void init()
     {
         m_view = std::make_unique<WebView>(*m_profile);
+        m_popups->watch(m_view->webPage());
         m_view->resize(400, 300);
         m_view->show();
     }
@@ -67,12 +72,13 @@ private slots:
     void cleanup()
     {
         m_view.reset();
-        for (PopupBrowserWindow *popup : m_profile->popups())
+        for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
     }
 
     void cleanupTestCase()
     {
+        m_popups.reset();
         m_profile.reset();
         m_operator.reset();
     }
@@ -186,16 +192,19 @@ private slots:
 
         WebPage *page = load(u"/opener.html"_s);
         QVERIFY(page);
-        QSignalSpy opened(m_profile.get(), &ClientProfile::popupOpened);
+        // Opened as the launcher's link buttons open theirs: by a script of
+        // the client's, in a page that may open windows without a gesture.
+        page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
         page->runScript(openWindowScript(address));
         if (!opens) {
             QTest::qWait(1000); // time enough for a window that should not come
             QCOMPARE(opened.count(), 0);
-            QVERIFY(m_profile->popups().isEmpty());
+            QVERIFY(m_popups->windows().isEmpty());
             return;
         }
         QVERIFY(opened.wait(10000));
-        PopupBrowserWindow *popup = m_profile->popups().value(0);
+        PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
         QTRY_COMPARE(popup->windowTitle(), u"Pop-up page"_s);
         QCOMPARE(popup->hostText(), u"127.0.0.1"_s);
