@@ -9,6 +9,8 @@ class DownloadShelf;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
+Q_MOC_INCLUDE("browser/downloaditem.h")
+
 // Takes every download that a page of the client's windows starts (an
 // operator's patch or installer, a receipt) into the profile's download
 // folder, the user's by default. The engine keeps names unique and writes to

@@ -49,10 +49,13 @@ QRect popupFrame(QRect workArea, QRect requestedPage, QMargins chrome, const QLi
     return QRect(topLeft, frame).intersected(workArea);
 }
 
-QRect keptInside(QRect frame, QRect workArea)
+QRect keptInside(QRect frame, QRect workArea, QSize smallest)
 {
-    const QSize size = frame.size().boundedTo(workArea.size());
-    const int left = qBound(workArea.left(), frame.left(), workArea.left() + workArea.width() - size.width());
-    const int top = qBound(workArea.top(), frame.top(), workArea.top() + workArea.height() - size.height());
-    return QRect(QPoint(left, top), size);
+    const QSize least = (smallest.isValid() ? smallest.boundedTo(frame.size()) : frame.size())
+                            .boundedTo(workArea.size());
+    const int right = workArea.left() + workArea.width();
+    const int bottom = workArea.top() + workArea.height();
+    const int left = qBound(workArea.left(), frame.left(), right - least.width());
+    const int top = qBound(workArea.top(), frame.top(), bottom - least.height());
+    return QRect(QPoint(left, top), frame.size().boundedTo(QSize(right - left, bottom - top)));
 }

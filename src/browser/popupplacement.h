@@ -25,5 +25,8 @@ inline constexpr int PopupCascadeStep = 32;
 //   right or bottom edge is cut off, down to the minimum size.
 QRect popupFrame(QRect workArea, QRect requestedPage, QMargins chrome, const QList<QRect> &openFrames);
 
-// `frame` moved, and cut where it is larger, so that it lies inside `workArea`.
-QRect keptInside(QRect frame, QRect workArea);
+// `frame` brought inside `workArea`: what runs past the right or bottom edge
+// is cut off, down to `smallest`; only then, or where it lies left of or
+// above the work area, is it moved. Without `smallest` it is moved rather
+// than cut, and cut only where it is larger than the work area.
+QRect keptInside(QRect frame, QRect workArea, QSize smallest = QSize());

@@ -118,15 +118,15 @@ void PopupWindows::open(QWebEngineNewWindowRequest &request, QWebEnginePage *ope
 void PopupWindows::followPageGeometry(PopupBrowserWindow *window, const QRect &requested)
 {
     // The page's size, at the window's place: pages do not move the player's
-    // windows, nor make them larger than the work area.
+    // windows, nor make them reach past the work area.
     if (requested.size().isEmpty())
         return;
     const QMargins decoration = decorationOf(window);
     const QMargins chrome = decoration + window->pageMargins();
     const QSize page = requested.size().expandedTo(MinimumPopupPageSize);
-    const QRect frame(window->frameGeometry().topLeft(),
-                      page.grownBy(chrome));
-    window->setFrame(keptInside(frame, workAreaFor(window)), decoration);
+    const QRect frame(window->frameGeometry().topLeft(), page.grownBy(chrome));
+    window->setFrame(keptInside(frame, workAreaFor(window), MinimumPopupPageSize.grownBy(chrome)),
+                     decoration);
 }
 
 QMargins PopupWindows::decorationOf(const PopupBrowserWindow *window) const

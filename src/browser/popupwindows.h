@@ -14,6 +14,8 @@ class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWidget;
 
+Q_MOC_INCLUDE("browser/popupbrowserwindow.h")
+
 // Owns the client's pop-up windows: opens the windows that watched pages ask
 // for, and the pages in them, in browser windows on the client's profile.
 // Only http and https addresses open, and a blank window that the player's

@@ -127,31 +127,46 @@ private slots:
     {
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QSize>("smallest");
         QTest::addColumn<QRect>("expected");
 
+        const QSize moved; // no smallest size: moved rather than cut
+        const QSize smallest(322, 289);
+
         QTest::newRow("inside: left alone")
-            << QRect(100, 100, 500, 400) << TopTray << QRect(100, 100, 500, 400);
+            << QRect(100, 100, 500, 400) << TopTray << moved << QRect(100, 100, 500, 400);
         QTest::newRow("under the tray strip: moved down")
-            << QRect(100, 0, 500, 400) << TopTray << QRect(100, 24, 500, 400);
+            << QRect(100, 0, 500, 400) << TopTray << moved << QRect(100, 24, 500, 400);
         QTest::newRow("past the right and bottom edges: moved back")
-            << QRect(1500, 800, 500, 400) << TopTray << QRect(1100, 500, 500, 400);
+            << QRect(1500, 800, 500, 400) << TopTray << moved << QRect(1100, 500, 500, 400);
         QTest::newRow("left of a taskbar on the left: moved right")
-            << QRect(0, 100, 500, 400) << LeftTaskbar << QRect(60, 100, 500, 400);
+            << QRect(0, 100, 500, 400) << LeftTaskbar << moved << QRect(60, 100, 500, 400);
         QTest::newRow("larger than the work area: the work area")
-            << QRect(-50, -50, 3000, 2000) << SmallLaptop << SmallLaptop;
+            << QRect(-50, -50, 3000, 2000) << SmallLaptop << moved << SmallLaptop;
         QTest::newRow("higher only: as high, kept where it was across")
-            << QRect(300, 100, 500, 2000) << SmallLaptop << QRect(300, 24, 500, 704);
+            << QRect(300, 100, 500, 2000) << SmallLaptop << moved << QRect(300, 24, 500, 704);
         QTest::newRow("on the screen at a negative position, past its right edge")
-            << QRect(-400, -250, 500, 400) << LeftUpperScreen << QRect(-500, -250, 500, 400);
+            << QRect(-400, -250, 500, 400) << LeftUpperScreen << moved << QRect(-500, -250, 500, 400);
+        QTest::newRow("cut: grown past the bottom, kept in place and cut at the edge")
+            << QRect(319, 109, 1026, 900) << TopTray << smallest << QRect(319, 109, 1026, 791);
+        QTest::newRow("cut: larger than the work area, kept in place and cut")
+            << QRect(32, 56, 3000, 3000) << SmallLaptop << smallest << QRect(32, 56, 1334, 672);
+        QTest::newRow("cut: too little room for the smallest size, moved just enough")
+            << QRect(1400, 800, 500, 400) << TopTray << smallest << QRect(1278, 611, 322, 289);
+        QTest::newRow("cut: above and left of the work area, moved in")
+            << QRect(-1400, -400, 500, 400) << LeftUpperScreen << smallest << QRect(-1280, -300, 500, 400);
+        QTest::newRow("cut: inside, left alone")
+            << QRect(100, 100, 500, 400) << TopTray << smallest << QRect(100, 100, 500, 400);
     }
 
     void keptInside()
     {
         QFETCH(QRect, frame);
         QFETCH(QRect, workArea);
+        QFETCH(QSize, smallest);
         QFETCH(QRect, expected);
 
-        QCOMPARE(::keptInside(frame, workArea), expected);
+        QCOMPARE(::keptInside(frame, workArea, smallest), expected);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,9 @@ struct Fixture
 };
 
 enum class Caching { Revalidate, Day, Year };
+
+constexpr size_t SlowPieces = 32;
+constexpr auto SlowPause = std::chrono::milliseconds(125);
 
 struct SiteFile
 {
@@ -139,6 +143,8 @@ struct DemoOperator::Private
     std::atomic<bool> m_listenReturned { false };
     std::atomic<quint16> m_port { 0 };
     std::atomic<bool> m_quiet { false };
+    // Ends slow answers in progress when the server stops.
+    std::atomic<bool> m_stopping { false };
 
     mutable std::mutex m_mutex;
     QHash<QByteArray, Fixture> m_fixtures;
@@ -150,6 +156,7 @@ struct DemoOperator::Private
     bool serveFixture(const httplib::Request &req, httplib::Response &res);
     void serveCounts(const httplib::Request &req, httplib::Response &res);
     void serveSite(const httplib::Request &req, httplib::Response &res);
+    bool serveDownload(const httplib::Request &req, httplib::Response &res);
     QByteArray countsJson() const;
 };
 
@@ -197,7 +204,43 @@ void DemoOperator::Private::handle(const httplib::Request &req, httplib::Respons
         serveCounts(req, res);
         return;
     }
+    if (serveDownload(req, res))
+        return;
     serveSite(req, res);
+}
+
+bool DemoOperator::Private::serveDownload(const httplib::Request &req, httplib::Response &res)
+{
+    const bool patch = req.path == DemoOperator::PatchPath;
+    const bool slow = req.path == DemoOperator::SlowPath;
+    if (!patch && !slow)
+        return false;
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        return true;
+    }
+    const std::string name = req.path.substr(req.path.rfind('/') + 1);
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Content-Disposition", "attachment; filename=\"" + name + '"');
+    if (patch) {
+        setBody(res, DemoOperator::downloadBody(DemoOperator::PatchSize), "application/octet-stream");
+        return true;
+    }
+    // A piece, then a pause; a client that goes away or a server that stops
+    // ends it.
+    auto body = std::make_shared<QByteArray>(DemoOperator::downloadBody(DemoOperator::SlowSize));
+    res.set_content_provider(size_t(body->size()), "application/octet-stream",
+                             [this, body](size_t offset, size_t length, httplib::DataSink &sink) {
+        const size_t piece = size_t(body->size()) / SlowPieces;
+        if (offset > 0)
+            std::this_thread::sleep_for(SlowPause);
+        if (m_stopping)
+            return false;
+        return sink.write(body->constData() + offset, std::min(piece, length));
+    });
+    return true;
 }
 
 bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::Response &res)
@@ -286,6 +329,15 @@ void DemoOperator::Private::serveSite(const httplib::Request &req, httplib::Resp
     setBody(res, readResource(file->resource), file->contentType);
 }
 
+QByteArray DemoOperator::downloadBody(qsizetype size)
+{
+    // Not periodic in any power of two, so that a piece out of place shows.
+    QByteArray body(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        body[i] = char((i * 7 + i / 251) & 0xff);
+    return body;
+}
+
 DemoOperator::DemoOperator()
     : m_impl(std::make_unique<Private>())
 {
@@ -313,6 +365,7 @@ bool DemoOperator::start(quint16 port)
 
     m_impl->m_server = std::move(server);
     m_impl->m_port = quint16(bound);
+    m_impl->m_stopping = false;
     m_impl->m_listenReturned = false;
     m_impl->m_thread = std::thread([impl = m_impl.get()] {
         impl->m_server->listen_after_bind();
@@ -333,6 +386,7 @@ void DemoOperator::stop()
 {
     if (!m_impl->m_server)
         return;
+    m_impl->m_stopping = true;
     m_impl->m_server->stop();
     if (m_impl->m_thread.joinable())
         m_impl->m_thread.join();

@@ -21,6 +21,16 @@ public:
     DemoOperator();
     ~DemoOperator();
 
+    // Downloads of the site, served as attachments with a known body:
+    // downloadBody() of the size given.
+    static constexpr auto PatchPath = "/download/quelvard-patch.bin";
+    static constexpr qsizetype PatchSize = 192 * 1024;
+    // The same kind of file sent slowly, a piece at a time over about four
+    // seconds, so that a download can be followed and cancelled.
+    static constexpr auto SlowPath = "/download/quelvard-installer-slow.bin";
+    static constexpr qsizetype SlowSize = 32 * 32 * 1024;
+    static QByteArray downloadBody(qsizetype size);
+
     DemoOperator(const DemoOperator &) = delete;
     DemoOperator &operator=(const DemoOperator &) = delete;
 
