@@ -96,8 +96,10 @@ void PopupWindows::open(QWebEngineNewWindowRequest &request, QWebEnginePage *ope
     const QWebEngineView *openerView = QWebEngineView::forPage(opener);
     const QRect workArea = workAreaFor(openerView ? openerView->window() : nullptr);
     QList<QRect> openFrames;
-    for (const PopupBrowserWindow *window : windows())
+    for (const PopupBrowserWindow *window : windows()) {
         openFrames.append(window->frameGeometry());
+        learnDecoration(window);
+    }
 
     auto *window = new PopupBrowserWindow(m_profile);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -111,7 +113,11 @@ void PopupWindows::open(QWebEngineNewWindowRequest &request, QWebEnginePage *ope
 
     request.openIn(window->page());
     window->show();
+    // Where the window manager frames it at once, a guess that was too small
+    // shows now.
     learnDecoration(window);
+    if (!workArea.contains(window->frameGeometry()))
+        window->setFrame(keptInside(window->frameGeometry(), workArea), decorationOf(window));
     emit opened(window);
 }
 
@@ -136,15 +142,10 @@ QMargins PopupWindows::decorationOf(const PopupBrowserWindow *window) const
     return m_decoration;
 }
 
-void PopupWindows::learnDecoration(PopupBrowserWindow *window)
+void PopupWindows::learnDecoration(const PopupBrowserWindow *window)
 {
     // A window manager that has not framed the window yet reports none.
     const QMargins actual = decorationOf(window);
-    if (actual.isNull() || actual == m_decoration)
-        return;
-    m_decoration = actual;
-    // The guess was too small: the frame may reach past the work area.
-    const QRect workArea = workAreaFor(window);
-    if (!workArea.contains(window->frameGeometry()))
-        window->setFrame(keptInside(window->frameGeometry(), workArea), actual);
+    if (!actual.isNull())
+        m_decoration = actual;
 }

@@ -55,7 +55,7 @@ private:
     void open(QWebEngineNewWindowRequest &request, QWebEnginePage *opener);
     void followPageGeometry(PopupBrowserWindow *window, const QRect &requested);
     QMargins decorationOf(const PopupBrowserWindow *window) const;
-    void learnDecoration(PopupBrowserWindow *window);
+    void learnDecoration(const PopupBrowserWindow *window);
 
     ClientProfile &m_profile;
     QList<QPointer<PopupBrowserWindow>> m_windows;
