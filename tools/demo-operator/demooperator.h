@@ -49,6 +49,10 @@ public:
     // as the client sent it); an empty method counts every method. The
     // server's own /_demo/ endpoints are not counted.
     int requestCount(const QString &pathAndQuery, const QByteArray &method = {}) const;
+    // The Cookie header of each request seen for a target, oldest first; an
+    // empty entry for a request that sent none.
+    QList<QByteArray> cookieHeaders(const QString &pathAndQuery) const;
+    // Forgets the counts and the cookie headers.
     void resetRequestCounts();
 
     // One line per request on stderr unless quiet.
