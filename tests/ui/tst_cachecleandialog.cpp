@@ -302,8 +302,7 @@ private slots:
             answer(m_calls->game, flashAnswer);
         }
 
-        QVERIFY(finished.wait(5000) || finished.count() == 1);
-        QCOMPARE(finished.count(), 1);
+        QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(lines(), expected);
         QVERIFY(cleanButton()->isEnabled());
         QCOMPARE(cursor(), Qt::ArrowCursor);

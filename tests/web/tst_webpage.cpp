@@ -261,6 +261,9 @@ private slots:
         // Once only.
         QTest::qWait(200);
         QCOMPARE(answers, 1);
+        // Nor can the page's scripts reach the client's channel.
+        QCOMPARE(evaluate(page, u"typeof window.quelvardChannelObjects"_s, QWebEngineScript::MainWorld),
+                 QVariant(u"undefined"_s));
     }
 
     void asyncScriptOfADocumentThatGoesIsNotFulfilled()
