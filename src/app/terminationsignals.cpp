@@ -58,8 +58,6 @@ TerminationSignals::~TerminationSignals()
     SetEvent(s_finished);
 }
 
-void TerminationSignals::readPipe() {}
-
 #else
 
 namespace {

@@ -30,6 +30,7 @@ signals:
     void received(int signal);
 
 private:
+    // Unix: takes one signal number out of the pipe.
     void readPipe();
 
     QSocketNotifier *m_notifier = nullptr;

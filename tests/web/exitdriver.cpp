@@ -81,20 +81,19 @@ bool takeWayOut(const QString &way)
 void listenForWaysOut()
 {
     auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
-    auto *pending = new QByteArray;
-    QObject::connect(qApp, &QObject::destroyed, [pending] { delete pending; });
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier, pending] {
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
+        static QByteArray pending;
         char buffer[256];
         const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) {
             notifier->setEnabled(false);
             return;
         }
-        pending->append(buffer, got);
+        pending.append(buffer, got);
         qsizetype end;
-        while ((end = pending->indexOf('\n')) >= 0) {
-            const QString way = QString::fromUtf8(pending->left(end)).trimmed();
-            pending->remove(0, end + 1);
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString way = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
             if (!takeWayOut(way))
                 std::fprintf(stderr, "exitdriver: cannot take the way out '%s'\n", qPrintable(way));
         }
