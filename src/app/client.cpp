@@ -2,18 +2,20 @@
 
 #include "app/engineargs.h"
 #include "app/startupguard.h"
+#include "app/terminationsignals.h"
 #include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
 #include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "forms/gamewindow.h"
-#include "forms/keyfilter.h"
 #include "forms/launcherwindow.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +26,14 @@ void showStartupError(const QString &text)
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
 }
 
-// The windows of one run, in the order they are created.
+// The windows of one run, in the order they are created. Every way out
+// leaves the event loop, so the windows and then the profile go in order and
+// the profile writes its cookies before the process ends.
 int runWindows(const ChannelConfig &channel)
 {
+    // Declared first so that it goes last: a second request to end, while
+    // the profile writes, is caught too.
+    std::optional<TerminationSignals> termination;
     ClientProfile profile;
     // Made after the profile and so gone before it, with the pages they hold.
     PopupWindows popups(profile);
@@ -44,7 +51,12 @@ int runWindows(const ChannelConfig &channel)
                      Qt::QueuedConnection);
     popups.watch(game.browser()->webPage());
     launcher.setGameWindow(&game);
-    game.keyFilter()->cover(&launcher);
+
+    // Once the engine has started: nothing in its start-up can replace the
+    // handlers.
+    termination.emplace();
+    QObject::connect(&*termination, &TerminationSignals::received, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 
     return QApplication::exec();
 }
