@@ -406,6 +406,36 @@ private slots:
         QCOMPARE(DemoOperator::downloadBody(DemoOperator::PatchSize), body.left(DemoOperator::PatchSize));
     }
 
+    void tlsSiteWithACertificateNobodyVouchesFor()
+    {
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.startTls());
+        QCOMPARE(server.origin(), u"https://127.0.0.1:%1"_s.arg(server.port()));
+
+        httplib::SSLClient checking("127.0.0.1", server.port());
+        checking.enable_server_certificate_verification(true);
+        checking.set_connection_timeout(5);
+        const auto refused = checking.Get("/wd/");
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), httplib::Error::SSLServerVerification);
+        QCOMPARE(server.requestCount(u"/wd/"_s), 0);
+
+        httplib::SSLClient trusting("127.0.0.1", server.port());
+        trusting.enable_server_certificate_verification(false);
+        trusting.set_connection_timeout(5);
+        const auto served = trusting.Get("/wd/");
+        QVERIFY(served);
+        QCOMPARE(served->status, 200);
+        QVERIFY(body(served).contains("<title>Quelvard 游戏大厅</title>"));
+        QCOMPARE(server.requestCount(u"/wd/"_s), 1);
+
+        // Once stopped, the same object serves plain http again.
+        server.stop();
+        QVERIFY(server.start());
+        QCOMPARE(server.origin(), u"http://127.0.0.1:%1"_s.arg(server.port()));
+    }
+
     void fixturePages()
     {
         DemoOperator server;

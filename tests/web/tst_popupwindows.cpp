@@ -319,6 +319,29 @@ private slots:
         QCOMPARE(frames.at(2).topLeft() - frames.at(1).topLeft(), QPoint(32, 32));
     }
 
+    void certificateErrorRefusesThePage()
+    {
+        DemoOperator tls;
+        tls.setQuiet(true);
+        QVERIFY(tls.startTls());
+        tls.addPage(u"/secure.html"_s, "text/html", html(u"<p>secure</p>"_s, u"Secure"_s));
+
+        WebPage *page = openOpener(u"/plain.html"_s);
+        QVERIFY(page);
+        allowWithoutGesture(page);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(
+            u"^Refused https://127\\.0\\.0\\.1:\\d+/secure\\.html for its certificate: .+"_s));
+        PopupBrowserWindow *popup =
+            openFromScript(page, u"window.open('%1/secure.html')"_s.arg(tls.origin()));
+        QVERIFY(popup);
+
+        // Refused, and the strip says the page is not secure.
+        QTRY_COMPARE_WITH_TIMEOUT(popup->hostText(), u"不安全 | 127.0.0.1"_s, LoadTimeout);
+        QTest::qWait(500); // time enough for a page that should not come
+        QCOMPARE(tls.requestCount(u"/secure.html"_s), 0);
+        QVERIFY(popup->windowTitle() != u"Secure"_s);
+    }
+
     void f5ReloadsThePopupsOwnPage_data()
     {
         QTest::addColumn<bool>("inPopup");

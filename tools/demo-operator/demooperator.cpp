@@ -8,6 +8,11 @@
 
 #include <httplib.h>
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -142,6 +147,7 @@ struct DemoOperator::Private
     std::thread m_thread;
     std::atomic<bool> m_listenReturned { false };
     std::atomic<quint16> m_port { 0 };
+    bool m_tls = false;
     std::atomic<bool> m_quiet { false };
     // Ends slow answers in progress when the server stops.
     std::atomic<bool> m_stopping { false };
@@ -152,6 +158,7 @@ struct DemoOperator::Private
     QMap<QByteArray, QMap<QByteArray, int>> m_counts;
     QHash<QByteArray, QList<QByteArray>> m_cookieHeaders;
 
+    bool start(std::unique_ptr<httplib::Server> server, quint16 port);
     void configure(httplib::Server &server);
     void handle(const httplib::Request &req, httplib::Response &res);
     bool serveFixture(const httplib::Request &req, httplib::Response &res);
@@ -359,9 +366,47 @@ bool DemoOperator::start(quint16 port)
 {
     if (m_impl->m_server)
         return false;
+    m_impl->m_tls = false;
+    return m_impl->start(std::make_unique<httplib::Server>(), port);
+}
 
-    auto server = std::make_unique<httplib::Server>();
-    m_impl->configure(*server);
+bool DemoOperator::startTls(quint16 port)
+{
+    if (m_impl->m_server)
+        return false;
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    // A key and a certificate for 127.0.0.1, valid for a day, signed with
+    // that key itself: no authority vouches for it.
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
+    const std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), &X509_free);
+    if (!key || !certificate)
+        return false;
+    X509_set_version(certificate.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -60);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 60 * 60);
+    X509_NAME *name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char *>(kHost), -1, -1, 0);
+    X509_set_issuer_name(certificate.get(), name);
+    X509_set_pubkey(certificate.get(), key.get());
+    if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0)
+        return false;
+    // The server takes references of its own.
+    auto server = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
+    if (!server->is_valid())
+        return false;
+    m_impl->m_tls = true;
+    return m_impl->start(std::move(server), port);
+#else
+    Q_UNUSED(port);
+    return false;
+#endif
+}
+
+bool DemoOperator::Private::start(std::unique_ptr<httplib::Server> server, quint16 port)
+{
+    configure(*server);
     int bound = -1;
     if (port == 0)
         bound = server->bind_to_any_port(kHost);
@@ -370,20 +415,23 @@ bool DemoOperator::start(quint16 port)
     if (bound <= 0)
         return false;
 
-    m_impl->m_server = std::move(server);
-    m_impl->m_port = quint16(bound);
-    m_impl->m_stopping = false;
-    m_impl->m_listenReturned = false;
-    m_impl->m_thread = std::thread([impl = m_impl.get()] {
-        impl->m_server->listen_after_bind();
-        impl->m_listenReturned = true;
+    m_server = std::move(server);
+    m_port = quint16(bound);
+    m_stopping = false;
+    m_listenReturned = false;
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenReturned = true;
     });
     // The socket already listens; wait for the accept loop so that stop()
     // right after start() finds something to stop.
-    while (!m_impl->m_server->is_running() && !m_impl->m_listenReturned)
+    while (!m_server->is_running() && !m_listenReturned)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (m_impl->m_listenReturned) {
-        stop();
+    if (m_listenReturned) {
+        m_server->stop();
+        m_thread.join();
+        m_server.reset();
+        m_port = 0;
         return false;
     }
     return true;
@@ -413,7 +461,8 @@ quint16 DemoOperator::port() const
 
 QString DemoOperator::origin() const
 {
-    return u"http://%1:%2"_s.arg(QLatin1StringView(kHost)).arg(port());
+    const auto scheme = m_impl->m_tls ? u"https"_s : u"http"_s;
+    return u"%1://%2:%3"_s.arg(scheme, QLatin1StringView(kHost)).arg(port());
 }
 
 QUrl DemoOperator::url(const QString &pathAndQuery) const

@@ -38,12 +38,16 @@ public:
     // socket accepts connections; false when the port is taken or the server
     // already runs.
     bool start(quint16 port = 0);
+    // The same site over https, with a certificate for 127.0.0.1 made up at
+    // start and signed by itself: one a browser must refuse. False where the
+    // server was built without TLS.
+    bool startTls(quint16 port = 0);
     void stop();
     bool isRunning() const;
 
     // 0 while stopped.
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or https after startTls()
     QString origin() const;
     // origin() followed by a path that starts with '/'.
     QUrl url(const QString &pathAndQuery) const;
