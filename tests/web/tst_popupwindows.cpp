@@ -340,6 +340,7 @@ private slots:
         QTest::qWait(500); // time enough for a page that should not come
         QCOMPARE(tls.requestCount(u"/secure.html"_s), 0);
         QVERIFY(popup->windowTitle() != u"Secure"_s);
+        QCOMPARE(popup->hostText(), u"不安全 | 127.0.0.1"_s); // also after the error page
     }
 
     void f5ReloadsThePopupsOwnPage_data()
