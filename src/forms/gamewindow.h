@@ -70,6 +70,10 @@ public:
     void showFromTray();
     bool isHiddenToTray() const { return m_hiddenToTray; }
 
+    // Ends the full screen a page asked for: the page leaves it too, and the
+    // title bar, frame and earlier geometry come back.
+    void leaveFullScreen();
+
     // The client's keys (F5, F9, Ctrl+N) in this window and the others it
     // is asked to cover.
     KeyFilter *keyFilter() const { return m_keyFilter; }
@@ -147,7 +151,7 @@ private:
     QUrl m_failedUrl;
     bool m_shownOnce = false;
     bool m_exiting = false;
-    // What full screen replaced, to go back to on the page's request.
+    // What full screen replaced, to go back to when it ends.
     Qt::WindowStates m_stateBeforeFullScreen;
     QRect m_geometryBeforeFullScreen;
 };

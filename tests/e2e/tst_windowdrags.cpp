@@ -134,8 +134,12 @@ private slots:
 
     void cleanup()
     {
-        if (m_buttonDown)
+        if (m_buttonDown) {
             xdotool({u"mouseup"_s, u"1"_s});
+            // A window manager still moving the window places it once more
+            // when it sees the release; the next row must not race that.
+            QTest::qWait(500);
+        }
         m_buttonDown = false;
         m_game->setWindowMode(GameWindow::RestoreMode);
     }
