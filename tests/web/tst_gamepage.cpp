@@ -68,6 +68,17 @@ private:
         return QTest::qWaitFor([&] { return adapted.count() >= 1; }, LoadTimeout);
     }
 
+    // Whether the progress bar was up when the last load started. The record
+    // outlives the test function: the page may start a load after it.
+    std::shared_ptr<bool> progressShownAtLoadStart()
+    {
+        auto shown = std::make_shared<bool>(false);
+        auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
+        connect(page(), &QWebEnginePage::loadStarted, progress,
+                [shown, progress] { *shown = progress->isVisible(); });
+        return shown;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -107,17 +118,14 @@ private slots:
     void documentBeforeLoadGameChangesNothing()
     {
         QVERIFY(openWindow());
-        const auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
-        bool progressShown = false;
-        connect(page(), &QWebEnginePage::loadStarted, this,
-                [&] { progressShown = progress->isVisible(); });
+        const std::shared_ptr<bool> progressShown = progressShownAtLoadStart();
         QSignalSpy complete(page(), &WebPage::documentComplete);
 
         page()->navigate(address(u"/standards.html"_s));
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
         QVERIFY(!m_window->isGameLoaded());
         QVERIFY(!m_window->browser()->isVisible());
-        QVERIFY(!progressShown);
+        QVERIFY(!*progressShown);
         QCOMPARE(titleLabel()->text(), u"   "_s);
         QCOMPARE(evaluate(page(), u"document.documentElement.style.overflow"_s), QVariant(u""_s));
         QCOMPARE(evaluate(page(), u"document.body.style.borderStyle"_s), QVariant(u"solid"_s));
@@ -166,11 +174,9 @@ private slots:
     {
         QVERIFY(openWindow());
         const auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
-        bool shownAtStart = false;
-        connect(page(), &QWebEnginePage::loadStarted, this,
-                [&] { shownAtStart = progress->isVisible(); });
+        const std::shared_ptr<bool> shownAtStart = progressShownAtLoadStart();
         QVERIFY(loadGameAndWait(u"/standards.html"_s));
-        QVERIFY(shownAtStart);
+        QVERIFY(*shownAtStart);
         QVERIFY(!progress->isVisible());
         QCOMPARE(progress->geometry(), QRect(0, 0, m_window->browser()->width() - 6, 3));
     }
