@@ -2,14 +2,16 @@
 
 #include "app/engineargs.h"
 #include "app/startupguard.h"
+#include "app/terminationsignals.h"
 #include "browser/clientprofile.h"
 #include "forms/gamewindow.h"
-#include "forms/keyfilter.h"
 #include "forms/launcherwindow.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -20,9 +22,14 @@ void showStartupError(const QString &text)
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
 }
 
-// The windows of one run, in the order they are created.
+// The windows of one run, in the order they are created. Every way out
+// leaves the event loop, so the windows and then the profile go in order and
+// the profile writes its cookies before the process ends.
 int runWindows(const ChannelConfig &channel)
 {
+    // Declared first so that it goes last: a second request to end, while
+    // the profile writes, is caught too.
+    std::optional<TerminationSignals> termination;
     ClientProfile profile;
 
     LauncherWindow launcher(channel, profile);
@@ -35,7 +42,12 @@ int runWindows(const ChannelConfig &channel)
     QObject::connect(&game, &GameWindow::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     launcher.setGameWindow(&game);
-    game.keyFilter()->cover(&launcher);
+
+    // Once the engine has started: nothing in its start-up can replace the
+    // handlers.
+    termination.emplace();
+    QObject::connect(&*termination, &TerminationSignals::received, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 
     return QApplication::exec();
 }

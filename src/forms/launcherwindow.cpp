@@ -6,6 +6,7 @@
 #include "browser/webview.h"
 #include "forms/gamewindow.h"
 #include "forms/handoff.h"
+#include "forms/keyfilter.h"
 #include "forms/windowgeometry.h"
 
 #include <QBitmap>
@@ -107,6 +108,12 @@ void LauncherWindow::adaptDocument()
     page->runScript(BackgroundScript);
     page->applyOverflowRule();
     m_browser->move(BrowserPosition.x(), m_browser->y());
+}
+
+void LauncherWindow::setGameWindow(GameWindow *game)
+{
+    m_game = game;
+    game->keyFilter()->cover(this);
 }
 
 bool LauncherWindow::handOff(const QString &address, const QUrl &sender)

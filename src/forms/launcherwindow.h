@@ -32,8 +32,9 @@ public:
 
     WebView *browser() const { return m_browser; }
 
-    // The window the lobby hands the game to. The launcher does not own it.
-    void setGameWindow(GameWindow *game) { m_game = game; }
+    // The window the lobby hands the game to; its keys (F5, F9) act from the
+    // launcher too. The launcher does not own it.
+    void setGameWindow(GameWindow *game);
 
     // Centres the window on its screen the first time it is shown.
     void setVisible(bool visible) override;

@@ -270,6 +270,43 @@ private slots:
         QCOMPARE(server.requestCount(target, method), count);
     }
 
+    void cookieHeaders_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QList<QByteArray>>("expected");
+
+        QTest::newRow("one entry per request, oldest first, empty without a cookie")
+                << u"/wd/"_s << QList<QByteArray>{""_ba, "qv_player=YQ; other=1"_ba, ""_ba};
+        QTest::newRow("kept per target as sent") << u"/game/?server=1"_s
+                                                 << QList<QByteArray>{"qv_player=Yg"_ba};
+        QTest::newRow("a target never requested") << u"/kefu.html"_s << QList<QByteArray>{};
+        QTest::newRow("own endpoint not kept") << u"/_demo/requests"_s << QList<QByteArray>{};
+    }
+
+    void cookieHeaders()
+    {
+        QFETCH(QString, target);
+        QFETCH(QList<QByteArray>, expected);
+
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        auto client = clientFor(server);
+        QVERIFY(client->Get("/wd/"));
+        QVERIFY(client->Get("/wd/", {{"Cookie", "qv_player=YQ; other=1"}}));
+        QVERIFY(client->Head("/wd/"));
+        QVERIFY(client->Get("/game/?server=1", {{"Cookie", "qv_player=Yg"}}));
+        QVERIFY(client->Get("/_demo/requests", {{"Cookie", "qv_player=Yw"}}));
+        QCOMPARE(server.cookieHeaders(target), expected);
+
+        // Forgotten with the counts, also through the server's own endpoint.
+        server.resetRequestCounts();
+        QVERIFY(server.cookieHeaders(target).isEmpty());
+        QVERIFY(client->Get("/wd/", {{"Cookie", "c=1"}}));
+        QVERIFY(client->Delete("/_demo/requests"));
+        QVERIFY(server.cookieHeaders(u"/wd/"_s).isEmpty());
+    }
+
     void countsEndpoint()
     {
         DemoOperator server;

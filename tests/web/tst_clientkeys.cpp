@@ -1,10 +1,4 @@
-#include "browser/clientprofile.h"
-#include "browser/webpage.h"
-#include "browser/webview.h"
-#include "demooperator.h"
-#include "forms/gamewindow.h"
-#include "forms/keyfilter.h"
-#include "forms/launcherwindow.h"
+#include "clientwindows.h"
 #include "webtest.h"
 
 #include <QAction>
@@ -48,26 +42,19 @@ class TestClientKeys : public QObject
 private:
     std::unique_ptr<DemoOperator> m_operator;
     std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<GameWindow> m_game;
-    std::unique_ptr<LauncherWindow> m_launcher;
+    std::unique_ptr<ClientWindows> m_client;
 
-    WebPage *lobby() const { return m_launcher->browser()->webPage(); }
-    WebPage *gamePage() const { return m_game->browser()->webPage(); }
+    WebPage *lobby() const { return m_client->lobby(); }
+    WebPage *gamePage() const { return m_client->gamePage(); }
+    GameWindow *game() const { return m_client->game.get(); }
+    LauncherWindow *launcher() const { return m_client->launcher.get(); }
     QUrl gameUrl() const { return m_operator->url(u"/keys-game.html"_s); }
 
-    // The launcher on a lobby that records keys, and the game window, wired
-    // as the client wires them.
+    // The launcher on a lobby that records keys, and the game window.
     bool openWindows()
     {
-        ChannelHosts hosts;
-        hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
-        m_game = std::make_unique<GameWindow>(*m_profile);
-        m_game->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
-        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{7, hosts}, *m_profile);
-        m_launcher->setGameWindow(m_game.get());
-        m_game->keyFilter()->cover(m_launcher.get());
-        m_launcher->show();
-        m_launcher->browser()->setFocus();
+        m_client = std::make_unique<ClientWindows>(7, *m_operator, *m_profile);
+        launcher()->browser()->setFocus();
         return QTest::qWaitFor([&] { return lobby()->url() == m_operator->url(u"/wd/"_s)
                                             && evaluate(lobby(), u"Array.isArray(window.keys)"_s,
                                                         QWebEngineScript::MainWorld).toBool(); },
@@ -89,10 +76,10 @@ private:
     bool loadGame()
     {
         QSignalSpy adapted(gamePage(), &WebPage::overflowRuleApplied);
-        m_game->show();
-        m_game->activateWindow();
-        m_game->loadGame(gameUrl().toString());
-        return adapted.wait(LoadTimeout) && QTest::qWaitForWindowActive(m_game.get());
+        game()->show();
+        game()->activateWindow();
+        game()->loadGame(gameUrl().toString());
+        return adapted.wait(LoadTimeout) && QTest::qWaitForWindowActive(game());
     }
 
 private slots:
@@ -108,8 +95,7 @@ private slots:
 
     void cleanup()
     {
-        m_launcher.reset();
-        m_game.reset();
+        m_client.reset();
         m_operator->resetRequestCounts();
     }
 
@@ -167,14 +153,14 @@ private slots:
         QVERIFY(openWindows());
         if (gameLoaded)
             QVERIFY(loadGame());
-        QWidget *window = inGame ? static_cast<QWidget *>(m_game.get()) : m_launcher.get();
+        QWidget *window = inGame ? static_cast<QWidget *>(game()) : launcher();
         WebPage *page = inGame ? gamePage() : lobby();
         const int requestsBefore = m_operator->requestCount(gameUrl().path());
         QVERIFY(readyForKeys(window, page));
 
         QSignalSpy complete(gamePage(), &WebPage::documentComplete);
         QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
-        QCOMPARE(m_game->isHiddenToTray(), hiddenToTray);
+        QCOMPARE(game()->isHiddenToTray(), hiddenToTray);
         if (hiddenToTray)
             return; // a hidden window takes no more keys
 
@@ -186,23 +172,23 @@ private slots:
         QTest::keyClick(window->windowHandle(), Qt::Key_A);
         QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page), pageSees, LoadTimeout);
         QCOMPARE(m_operator->requestCount(gameUrl().path()) - requestsBefore, gameRequests);
-        QCOMPARE(m_game->browser()->url().isEmpty(), !gameLoaded);
+        QCOMPARE(game()->browser()->url().isEmpty(), !gameLoaded);
     }
 
     void keyHeldDownActsOnce()
     {
         QVERIFY(openWindows());
         QVERIFY(loadGame());
-        QWindow *window = m_game->windowHandle();
+        QWindow *window = game()->windowHandle();
         QTest::keyPress(window, Qt::Key_F9);
-        QVERIFY(m_game->isHiddenToTray());
+        QVERIFY(game()->isHiddenToTray());
         // Auto-repeats of the held key must not bring the window straight back.
         QTest::simulateEvent(window, true, Qt::Key_F9, {}, QString(), true);
         QTest::simulateEvent(window, true, Qt::Key_F9, {}, QString(), true);
-        QVERIFY(m_game->isHiddenToTray());
+        QVERIFY(game()->isHiddenToTray());
         QTest::keyRelease(window, Qt::Key_F9);
         QTest::keyClick(window, Qt::Key_F9);
-        QVERIFY(!m_game->isHiddenToTray());
+        QVERIFY(!game()->isHiddenToTray());
     }
 
     void silentWhileHidden_data()
@@ -226,22 +212,22 @@ private slots:
         QVERIFY(loadGame());
         gamePage()->setAudioMuted(mutedBefore);
 
-        QTest::keyClick(m_game->windowHandle(), Qt::Key_F9);
-        QVERIFY(m_game->isHiddenToTray());
+        QTest::keyClick(game()->windowHandle(), Qt::Key_F9);
+        QVERIFY(game()->isHiddenToTray());
         QVERIFY(gamePage()->isAudioMuted());
 
         if (wayBack == u"F9"_s) {
-            QTest::keyClick(m_game->windowHandle(), Qt::Key_F9);
+            QTest::keyClick(game()->windowHandle(), Qt::Key_F9);
         } else if (wayBack == u"tray icon"_s) {
-            emit m_game->trayIcon()->activated(QSystemTrayIcon::Trigger);
+            emit game()->trayIcon()->activated(QSystemTrayIcon::Trigger);
         } else if (wayBack == u"tray menu"_s) {
-            m_game->trayMenu()->findChild<QAction *>(u"trayOpenAction"_s)->trigger();
+            game()->trayMenu()->findChild<QAction *>(u"trayOpenAction"_s)->trigger();
         } else {
             // Without a tray the window was minimized; the taskbar restores it.
-            QVERIFY(m_game->isMinimized());
-            m_game->setWindowState(m_game->windowState() & ~Qt::WindowMinimized);
+            QVERIFY(game()->isMinimized());
+            game()->setWindowState(game()->windowState() & ~Qt::WindowMinimized);
         }
-        QTRY_VERIFY(!m_game->isHiddenToTray());
+        QTRY_VERIFY(!game()->isHiddenToTray());
         QCOMPARE(gamePage()->isAudioMuted(), mutedBefore);
     }
 };

@@ -1,10 +1,5 @@
-#include "browser/clientprofile.h"
 #include "browser/popupbrowserwindow.h"
-#include "browser/webpage.h"
-#include "browser/webview.h"
-#include "demooperator.h"
-#include "forms/gamewindow.h"
-#include "forms/launcherwindow.h"
+#include "clientwindows.h"
 #include "webtest.h"
 
 #include <QPushButton>
@@ -34,8 +29,7 @@ class TestLobbyToGame : public QObject
 private:
     std::unique_ptr<DemoOperator> m_operator;
     std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<GameWindow> m_game;
-    std::unique_ptr<LauncherWindow> m_launcher;
+    std::unique_ptr<ClientWindows> m_client;
 
     QString origin() const { return m_operator->origin(); }
     // The same server under a host that is not the channel's.
@@ -45,17 +39,10 @@ private:
     // hidden game window, as the client wires them.
     bool openLauncher(int channelId, const QString &lobbyPath)
     {
-        ChannelHosts hosts;
-        hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
-        hosts.operatorTag = u"demo"_s;
-        m_game = std::make_unique<GameWindow>(*m_profile);
-        m_game->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
-        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{channelId, hosts}, *m_profile);
-        m_launcher->setGameWindow(m_game.get());
-        m_launcher->show();
+        m_client = std::make_unique<ClientWindows>(channelId, *m_operator, *m_profile);
 
         // Past the channel's own lobby, onto the row's.
-        WebPage *page = m_launcher->browser()->webPage();
+        WebPage *page = lobby();
         QSignalSpy complete(page, &WebPage::documentComplete);
         if (!complete.wait(LoadTimeout)) {
             qWarning() << "the channel's lobby did not load:" << page->url();
@@ -69,8 +56,10 @@ private:
         return true;
     }
 
-    WebPage *lobby() const { return m_launcher->browser()->webPage(); }
-    WebPage *gamePage() const { return m_game->browser()->webPage(); }
+    WebPage *lobby() const { return m_client->lobby(); }
+    WebPage *gamePage() const { return m_client->gamePage(); }
+    GameWindow *game() const { return m_client->game.get(); }
+    LauncherWindow *launcher() const { return m_client->launcher.get(); }
 
 private slots:
     void initTestCase()
@@ -110,13 +99,19 @@ private slots:
         page(u"/opens-relaying-popup.html"_s,
              u"<script>window.open('%1/popup-relays.html');</script>"_s.arg(origin()));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
+        const auto redirect = [&](const QString &path, const QString &to) {
+            m_operator->addPage(path, "text/html", QByteArray(), {{"Location", to.toUtf8()}});
+        };
+        redirect(u"/redirects-marked"_s, marked);
+        redirect(u"/redirects-tagged"_s, origin() + u"/qvrd/play.html"_s);
+        page(u"/page-follows-marked-redirect.html"_s, navigates(origin() + u"/redirects-marked"_s));
+        page(u"/page-follows-tagged-redirect.html"_s, navigates(origin() + u"/redirects-tagged"_s));
         m_profile = std::make_unique<ClientProfile>();
     }
 
     void cleanup()
     {
-        m_launcher.reset();
-        m_game.reset();
+        m_client.reset();
         for (PopupBrowserWindow *popup : m_profile->popups())
             delete popup;
         m_operator->resetRequestCounts();
@@ -153,6 +148,11 @@ private slots:
             << 1 << u"/page-navigates-tagged.html"_s << u"/qvrd/play.html"_s << QString();
         QTest::newRow("channel 1: frame navigates to a tagged address")
             << 1 << u"/with-own-tagged-frame.html"_s << u"/qvrd/play.html"_s << QString();
+        // The engine refuses a redirect to an unknown scheme before the client sees the address.
+        QTest::newRow("server redirect to a marked address: nothing happens")
+            << 7 << u"/page-follows-marked-redirect.html"_s << QString() << u"/redirects-marked"_s;
+        QTest::newRow("channel 1: server redirect to a tagged address")
+            << 1 << u"/page-follows-tagged-redirect.html"_s << u"/qvrd/play.html"_s << QString();
         QTest::newRow("channel 1: a marked address without the tag: ignored")
             << 1 << u"/page-navigates.html"_s << QString() << u"/page-navigates.html"_s;
     }
@@ -181,19 +181,19 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(posted(), LoadTimeout);
             }
             QTest::qWait(1000); // time enough for a hand-off that should not come
-            QVERIFY(m_launcher->isVisible());
-            QVERIFY(!m_game->isVisible());
-            QVERIFY(!m_game->isGameLoaded());
+            QVERIFY(launcher()->isVisible());
+            QVERIFY(!game()->isVisible());
+            QVERIFY(!game()->isGameLoaded());
             QCOMPARE(m_operator->requestCount(u"/play.html?row=GAME"_s), 0);
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
             return;
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(m_game->isVisible(), LoadTimeout);
-        QVERIFY(!m_launcher->isVisible());
-        QVERIFY(m_game->isGameLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
+        QVERIFY(!launcher()->isVisible());
+        QVERIFY(game()->isGameLoaded());
         QTRY_COMPARE_WITH_TIMEOUT(gamePage()->url(), m_operator->url(gamePath), LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_game->browser()->isVisible(), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(game()->browser()->isVisible(), LoadTimeout);
         if (channelId == DirectHandOffChannelId)
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
         else
@@ -208,11 +208,11 @@ private slots:
     {
         QVERIFY(openLauncher(7, u"/page-navigates.html"_s));
         QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
-        m_game->hide();
+        game()->hide();
 
         lobby()->navigate(m_operator->url(u"/page-navigates.html"_s).toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, LoadTimeout);
-        QVERIFY(m_game->isVisible());
+        QVERIFY(game()->isVisible());
     }
 
     void gameOnAClosedPortShowsAnErrorWithRetry()
@@ -223,15 +223,15 @@ private slots:
         QVERIFY(late.start());
         const quint16 port = late.port();
         late.stop();
-        const QString game = u"http://127.0.0.1:%1/play.html?row=GAME"_s.arg(port);
+        const QString gameAddress = u"http://127.0.0.1:%1/play.html?row=GAME"_s.arg(port);
         m_operator->addPage(u"/to-closed-port.html"_s, "text/html",
                             html(u"<script>setTimeout(function () {"
-                                 " location.href = 'client://loadgame|%1'; }, 50);</script>"_s.arg(game)));
+                                 " location.href = 'client://loadgame|%1'; }, 50);</script>"_s.arg(gameAddress)));
 
         QVERIFY(openLauncher(7, u"/to-closed-port.html"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(m_game->isVisible(), LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_game->errorView()->isVisible(), LoadTimeout);
-        auto *retry = m_game->errorView()->findChild<QPushButton *>(u"retryButton"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(game()->errorView()->isVisible(), LoadTimeout);
+        auto *retry = game()->errorView()->findChild<QPushButton *>(u"retryButton"_s);
         QVERIFY(retry && retry->isVisible());
 
         // The server comes up; the retry button loads the game.
@@ -239,8 +239,8 @@ private slots:
         late.addPage(u"/play.html?row=GAME"_s, "text/html", html(u"<p>game</p>"_s));
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(late.requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_game->browser()->isVisible(), LoadTimeout);
-        QVERIFY(!m_game->errorView()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(game()->browser()->isVisible(), LoadTimeout);
+        QVERIFY(!game()->errorView()->isVisible());
     }
 };
 

@@ -244,6 +244,68 @@ private slots:
             evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString(),
             u"denied 1"_s, 15000);
     }
+
+    void asyncScriptResults_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("fulfilled");
+        QTest::addColumn<QVariant>("value");
+
+        QTest::newRow("a plain value") << u"40 + 2"_s << true << QVariant(42);
+        QTest::newRow("a promise that settles later")
+            << u"new Promise(resolve => setTimeout(() => resolve('later'), 100))"_s << true
+            << QVariant(u"later"_s);
+        QTest::newRow("a rejected promise")
+            << u"Promise.reject(new Error('refused'))"_s << false << QVariant(u"Error: refused"_s);
+        QTest::newRow("a throwing expression")
+            << u"(() => { throw new TypeError('broken'); })()"_s << false
+            << QVariant(u"TypeError: broken"_s);
+        QTest::newRow("runs apart from the page's own scripts")
+            << u"typeof window.pageSecret"_s << true << QVariant(u"undefined"_s);
+    }
+
+    void asyncScriptResults()
+    {
+        QFETCH(QString, expression);
+        QFETCH(bool, fulfilled);
+        QFETCH(QVariant, value);
+
+        WebPage *page = load(u"/opener.html"_s);
+        QVERIFY(page);
+        page->runScript(u"window.pageSecret = 'page';"_s);
+        int answers = 0;
+        bool gotFulfilled = false;
+        QVariant got;
+        page->runAsyncScript(expression, [&](bool ok, const QVariant &result) {
+            ++answers;
+            gotFulfilled = ok;
+            got = result;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 15000);
+        QCOMPARE(gotFulfilled, fulfilled);
+        QCOMPARE(got.toString(), value.toString());
+        // Once only.
+        QTest::qWait(200);
+        QCOMPARE(answers, 1);
+        // Nor can the page's scripts reach the client's channel.
+        QCOMPARE(evaluate(page, u"typeof window.quelvardChannelObjects"_s, QWebEngineScript::MainWorld),
+                 QVariant(u"undefined"_s));
+    }
+
+    void asyncScriptOfADocumentThatGoesIsNotFulfilled()
+    {
+        WebPage *page = load(u"/opener.html"_s);
+        QVERIFY(page);
+        int answers = 0;
+        bool gotFulfilled = true;
+        page->runAsyncScript(u"new Promise(() => {})"_s, [&](bool ok, const QVariant &) {
+            ++answers;
+            gotFulfilled = ok;
+        });
+        QVERIFY(load(u"/popup.html"_s));
+        QTRY_COMPARE(answers, 1);
+        QVERIFY(!gotFulfilled);
+    }
 };
 
 QUELVARD_WEBTEST_MAIN(TestWebPage)

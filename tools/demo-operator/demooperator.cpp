@@ -144,6 +144,7 @@ struct DemoOperator::Private
     QHash<QByteArray, Fixture> m_fixtures;
     // target -> method -> count
     QMap<QByteArray, QMap<QByteArray, int>> m_counts;
+    QHash<QByteArray, QList<QByteArray>> m_cookieHeaders;
 
     void configure(httplib::Server &server);
     void handle(const httplib::Request &req, httplib::Response &res);
@@ -170,8 +171,10 @@ void DemoOperator::Private::configure(httplib::Server &server)
     // its request in the counts.
     server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &) {
         if (!req.path.starts_with("/_demo/")) {
+            const QByteArray target = QByteArray::fromStdString(req.target);
             std::lock_guard lock(m_mutex);
-            ++m_counts[QByteArray::fromStdString(req.target)][QByteArray::fromStdString(req.method)];
+            ++m_counts[target][QByteArray::fromStdString(req.method)];
+            m_cookieHeaders[target].append(QByteArray::fromStdString(req.get_header_value("Cookie")));
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -210,9 +213,12 @@ bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::R
             return false;
         fixture = *it;
     }
-    for (const auto &[name, value] : std::as_const(fixture.headers))
-        res.set_header(name.toStdString(), value.toStdString());
     res.status = 200;
+    for (const auto &[name, value] : std::as_const(fixture.headers)) {
+        res.set_header(name.toStdString(), value.toStdString());
+        if (name.compare("Location", Qt::CaseInsensitive) == 0)
+            res.status = 302;
+    }
     setBody(res, fixture.body, fixture.contentType.constData());
     return true;
 }
@@ -226,6 +232,7 @@ void DemoOperator::Private::serveCounts(const httplib::Request &req, httplib::Re
     if (req.method == "DELETE") {
         std::lock_guard lock(m_mutex);
         m_counts.clear();
+        m_cookieHeaders.clear();
         res.status = 204;
         return;
     }
@@ -387,10 +394,17 @@ int DemoOperator::requestCount(const QString &pathAndQuery, const QByteArray &me
     return total;
 }
 
+QList<QByteArray> DemoOperator::cookieHeaders(const QString &pathAndQuery) const
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_cookieHeaders.value(pathAndQuery.toUtf8());
+}
+
 void DemoOperator::resetRequestCounts()
 {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_counts.clear();
+    m_impl->m_cookieHeaders.clear();
 }
 
 void DemoOperator::setQuiet(bool quiet)

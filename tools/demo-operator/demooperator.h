@@ -39,7 +39,8 @@ public:
     QUrl url(const QString &pathAndQuery) const;
 
     // Serves body for this exact request target (path and query, as sent on
-    // the request line) to every method, ahead of the built-in site.
+    // the request line) to every method, ahead of the built-in site. A
+    // Location header among the extra ones makes it a redirect (302).
     void addPage(const QString &pathAndQuery, const QByteArray &contentType,
                  const QByteArray &body, const QList<Header> &extraHeaders = {});
     void removePage(const QString &pathAndQuery);
@@ -48,6 +49,10 @@ public:
     // as the client sent it); an empty method counts every method. The
     // server's own /_demo/ endpoints are not counted.
     int requestCount(const QString &pathAndQuery, const QByteArray &method = {}) const;
+    // The Cookie header of each request seen for a target, oldest first; an
+    // empty entry for a request that sent none.
+    QList<QByteArray> cookieHeaders(const QString &pathAndQuery) const;
+    // Forgets the counts and the cookie headers.
     void resetRequestCounts();
 
     // One line per request on stderr unless quiet.
