@@ -436,6 +436,15 @@ void GameWindow::setFullScreen(bool on)
     show();
 }
 
+void GameWindow::leaveFullScreen()
+{
+    if (!isFullScreen())
+        return;
+    // The window goes back at once, even if the page is slow to answer.
+    m_browser->webPage()->triggerAction(QWebEnginePage::ExitFullScreen);
+    setFullScreen(false);
+}
+
 void GameWindow::exitGame()
 {
     if (m_exiting)

@@ -71,6 +71,10 @@ public:
     void showFromTray();
     bool isHiddenToTray() const { return m_hiddenToTray; }
 
+    // Ends the full screen a page asked for: the page leaves it too, and the
+    // title bar, frame and earlier geometry come back.
+    void leaveFullScreen();
+
     // The cache-clean dialog, created hidden with the window and owned by it.
     CacheCleanDialog *cacheCleanDialog() const { return m_cacheCleanDialog; }
     // Shows the dialog, modal to this window, near its top right corner.
@@ -154,7 +158,7 @@ private:
     QUrl m_failedUrl;
     bool m_shownOnce = false;
     bool m_exiting = false;
-    // What full screen replaced, to go back to on the page's request.
+    // What full screen replaced, to go back to when it ends.
     Qt::WindowStates m_stateBeforeFullScreen;
     QRect m_geometryBeforeFullScreen;
 };

@@ -9,6 +9,7 @@
 #include "demooperator.h"
 #include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
+#include "webtest.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -22,15 +23,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// -1 when the page does not answer.
 int pageTicks(WebPage *page)
 {
-    int ticks = -1;
-    bool done = false;
-    page->runJavaScript(u"window.ticks"_s, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-        ticks = value.toInt();
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 5000) ? ticks : -1;
+    bool ok = false;
+    const int ticks = evaluate(page, u"window.ticks"_s, QWebEngineScript::MainWorld, 5000).toInt(&ok);
+    return ok ? ticks : -1;
 }
 
 bool pressKey(const QString &key)

@@ -7,7 +7,9 @@
 #include "demooperator.h"
 #include "webtest.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -24,12 +26,28 @@ private:
     std::unique_ptr<ClientProfile> m_profile;
     std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<WebView> m_view;
+    QTemporaryDir m_files;
 
     WebPage *load(const QString &path)
     {
         WebPage *page = m_view->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
         page->navigate(m_operator->url(path).toString());
+        if (!complete.wait(15000))
+            return nullptr;
+        return page;
+    }
+
+    // Writes `body` to a file of the test's own and loads it.
+    WebPage *loadFile(const QString &name, const QByteArray &body)
+    {
+        QFile file(m_files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+            return nullptr;
+        file.close();
+        WebPage *page = m_view->webPage();
+        QSignalSpy complete(page, &WebPage::documentComplete);
+        page->load(QUrl::fromLocalFile(file.fileName()));
         if (!complete.wait(15000))
             return nullptr;
         return page;
@@ -176,21 +194,29 @@ private slots:
 
     void popups_data()
     {
+        QTest::addColumn<bool>("fromFile"); // the opener is a local file, else a web page
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("http opens") << u"ORIGIN/popup.html"_s << true;
-        QTest::newRow("file does not open") << u"file:///etc/hostname"_s << false;
-        QTest::newRow("javascript does not open") << u"javascript:alert(1)"_s << false;
-        QTest::newRow("data does not open") << u"data:text/html,<p>x</p>"_s << false;
+        // Each refused row reaches the client: the engine would open it.
+        QTest::newRow("http opens") << false << u"ORIGIN/popup.html"_s << true;
+        // The engine refuses a file from a web page itself; a local page gets
+        // as far as the client.
+        QTest::newRow("file does not open") << true << u"file:///etc/hostname"_s << false;
+        // No dialog: one would wait for a click, not fail, if the window came.
+        QTest::newRow("javascript does not open")
+            << false << u"javascript:void(document.title = 1)"_s << false;
+        QTest::newRow("data does not open") << false << u"data:text/html,<p>x</p>"_s << false;
     }
 
     void popups()
     {
+        QFETCH(bool, fromFile);
         QFETCH(QString, address);
         QFETCH(bool, opens);
         address.replace(u"ORIGIN"_s, m_operator->origin());
 
-        WebPage *page = load(u"/opener.html"_s);
+        WebPage *page = fromFile ? loadFile(u"opener.html"_s, "<!DOCTYPE html><title>Opener</title>")
+                                 : load(u"/opener.html"_s);
         QVERIFY(page);
         // Opened as the launcher's link buttons open theirs: by a script of
         // the client's, in a page that may open windows without a gesture.
