@@ -3,7 +3,12 @@
 #include "app/engineargs.h"
 #include "app/graphicsdevice.h"
 #include "app/startupguard.h"
+#include "app/terminationsignals.h"
+#include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
+#include "browser/popupwindows.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
 
@@ -11,6 +16,8 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QQuickWindow>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,12 +28,21 @@ void showStartupError(const QString &text)
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
 }
 
-// The windows of one run, in the order they are created.
+// The windows of one run, in the order they are created. Every way out
+// leaves the event loop, so the windows and then the profile go in order and
+// the profile writes its cookies before the process ends.
 int runWindows(const ChannelConfig &channel)
 {
+    // Declared first so that it goes last: a second request to end, while
+    // the profile writes, is caught too.
+    std::optional<TerminationSignals> termination;
     ClientProfile profile;
+    // Made after the profile and so gone before it, with the pages they hold.
+    PopupWindows popups(profile);
+    ClientDownloads downloads(profile.profile());
 
     LauncherWindow launcher(channel, profile);
+    popups.watch(launcher.browser()->webPage());
     QObject::connect(&launcher, &LauncherWindow::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     launcher.show();
@@ -35,7 +51,14 @@ int runWindows(const ChannelConfig &channel)
     GameWindow game(profile);
     QObject::connect(&game, &GameWindow::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    popups.watch(game.browser()->webPage());
     launcher.setGameWindow(&game);
+
+    // Once the engine has started: nothing in its start-up can replace the
+    // handlers.
+    termination.emplace();
+    QObject::connect(&*termination, &TerminationSignals::received, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 
     return QApplication::exec();
 }

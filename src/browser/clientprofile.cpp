@@ -1,12 +1,8 @@
 #include "browser/clientprofile.h"
 
-#include "browser/popupbrowserwindow.h"
-#include "browser/webpage.h"
-
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -17,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int MaxProfileSlots = 16;
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
-}
 
 } // namespace
 
@@ -51,36 +42,10 @@ ClientProfile::ClientProfile(QObject *parent)
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // Windows open on the player's gesture only; a page that may open them
+    // without one (the launcher's, for its link buttons) says so itself.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 }
 
-ClientProfile::~ClientProfile()
-{
-    // Pages must go before their profile.
-    for (const QPointer<PopupBrowserWindow> &popup : std::as_const(m_popups))
-        delete popup.data();
-}
-
-void ClientProfile::openPopup(QWebEngineNewWindowRequest &request)
-{
-    if (!isWebAddress(request.requestedUrl()))
-        return;
-    auto *window = new PopupBrowserWindow(*this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    m_popups.removeAll(nullptr);
-    m_popups.append(window);
-    request.openIn(window->page());
-    window->show();
-    emit popupOpened(window);
-}
-
-QList<PopupBrowserWindow *> ClientProfile::popups() const
-{
-    QList<PopupBrowserWindow *> windows;
-    for (const QPointer<PopupBrowserWindow> &popup : m_popups) {
-        if (popup)
-            windows.append(popup.data());
-    }
-    return windows;
-}
+ClientProfile::~ClientProfile() = default;

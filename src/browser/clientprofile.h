@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
 class QLockFile;
-class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
-class PopupBrowserWindow;
 
 // The client's browser session: one persistent profile (cookies and a disk HTTP
-// cache survive restarts) and the pop-up windows opened on it. It must be made
-// before any page and outlive them all.
+// cache survive restarts). It must be made before any page and outlive them all.
 //
 // Two clients running at once never share a profile: each takes the first free
 // profile slot, guarded by a lock file, so two accounts can play side by side.
@@ -28,17 +23,8 @@ public:
     QWebEngineProfile *profile() const { return m_profile; }
     int slot() const { return m_slot; }
 
-    // Opens a page's window.open() request in a browser window of the client.
-    // Only http and https addresses open; anything else is dropped.
-    void openPopup(QWebEngineNewWindowRequest &request);
-    QList<PopupBrowserWindow *> popups() const;
-
-signals:
-    void popupOpened(PopupBrowserWindow *window);
-
 private:
     std::unique_ptr<QLockFile> m_lock;
     int m_slot = 0;
     QWebEngineProfile *m_profile = nullptr;
-    QList<QPointer<PopupBrowserWindow>> m_popups;
 };

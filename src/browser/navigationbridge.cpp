@@ -27,11 +27,11 @@ QString resourceText(const QString &path)
 NavigationBridge::NavigationBridge(QWebEnginePage *page, quint32 world)
     : QObject(page)
     , m_page(page)
+    , m_channel(new QWebChannel(this))
     , m_world(world)
 {
-    auto *channel = new QWebChannel(this);
-    channel->registerObject(u"navigationBridge"_s, this);
-    page->setWebChannel(channel, world);
+    m_channel->registerObject(u"navigationBridge"_s, this);
+    page->setWebChannel(m_channel, world);
     installScript();
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QWebChannel;
 class QWebEnginePage;
 
 // Hears, through a script in the client's isolated world of every frame,
@@ -21,6 +22,10 @@ public:
     // next document on.
     void setWebAddressMarks(const QStringList &marks);
 
+    // The channel of `world`, for the page's other client objects. Objects
+    // must be registered before the page loads a document.
+    QWebChannel *channel() const { return m_channel; }
+
     // Called by the frame script.
     Q_INVOKABLE void report(const QString &address, bool isMainFrame, const QString &senderOrigin);
 
@@ -31,6 +36,7 @@ private:
     void installScript();
 
     QWebEnginePage *m_page;
+    QWebChannel *m_channel;
     quint32 m_world;
     QStringList m_webAddressMarks;
 };

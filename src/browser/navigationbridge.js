@@ -39,10 +39,15 @@
             else
                 pending.push([address, isMainFrame, sender]);
         };
-        new QWebChannel(qt.webChannelTransport, function (channel) {
-            bridge = channel.objects.navigationBridge;
-            pending.forEach(function (r) { bridge.report(r[0], r[1], r[2]); });
-            pending = [];
+        // One channel per document: the client's other scripts in this world
+        // reach its objects through this promise.
+        window.quelvardChannelObjects = new Promise(function (resolve) {
+            new QWebChannel(qt.webChannelTransport, function (channel) {
+                bridge = channel.objects.navigationBridge;
+                pending.forEach(function (r) { bridge.report(r[0], r[1], r[2]); });
+                pending = [];
+                resolve(channel.objects);
+            });
         });
         window.addEventListener('message', function (event) {
             // Only a frame of this page relays: a pop-up posting to its

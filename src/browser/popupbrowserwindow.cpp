@@ -1,42 +1,112 @@
 #include "browser/popupbrowserwindow.h"
 
+#include "browser/downloadshelf.h"
+#include "browser/pagesecurity.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPopup, "quelvard.popups")
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
+}
+
+QString stripStyle(PageSecurity security)
+{
+    const QString base = u"QLabel { background-color: #f3f1ec; border-bottom: 1px solid #d6d1c4; color: %1; }"_s;
+    switch (security) {
+    case PageSecurity::Secure:
+        return base.arg(u"#1e6b33"_s);
+    case PageSecurity::NotSecure:
+        return base.arg(u"#b3261e"_s);
+    case PageSecurity::Local:
+    case PageSecurity::None:
+        break;
+    }
+    return base.arg(u"#333333"_s);
+}
+
+} // namespace
 
 PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_hostLabel(new QLabel(this))
+    , m_opening(new QLabel(u"正在打开…"_s, this))
     , m_view(new WebView(profile, this))
+    , m_downloads(new DownloadShelf(this))
+    , m_reloadAction(new QAction(u"刷新"_s, this))
 {
     m_hostLabel->setObjectName(u"hostLabel"_s);
     m_hostLabel->setContentsMargins(8, 4, 8, 4);
     m_hostLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_opening->setObjectName(u"openingLabel"_s);
+    m_opening->setAlignment(Qt::AlignCenter);
+    m_opening->setStyleSheet(u"QLabel { background-color: white; color: #777777; }"_s);
+    m_view->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_hostLabel);
+    layout->addWidget(m_opening, 1);
     layout->addWidget(m_view, 1);
-    resize(1024, 720);
+    layout->addWidget(m_downloads);
+    updateStrip();
+
+    // A window of its own: the client's key filter leaves it alone, so F5
+    // is this window's, as in a browser.
+    m_reloadAction->setObjectName(u"reloadAction"_s);
+    m_reloadAction->setShortcut(QKeySequence(Qt::Key_F5));
+    m_reloadAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_reloadAction);
+    connect(m_reloadAction, &QAction::triggered, this,
+            [this] { page()->triggerAction(QWebEnginePage::Reload); });
 
     WebPage *webPage = m_view->webPage();
-    connect(webPage, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
-    connect(webPage, &QWebEnginePage::urlChanged, this, &PopupBrowserWindow::showHost);
-    connect(webPage, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
-    connect(webPage, &QWebEnginePage::geometryChangeRequested, this, [this](const QRect &geometry) {
-        if (geometry.isValid())
-            resize(geometry.size().expandedTo(QSize(320, 240)));
+    webPage->setNavigationHandler([this](const QString &address, bool isMainFrame, const QUrl &) {
+        return refuseNavigation(address, isMainFrame);
     });
+    connect(webPage, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
+    connect(webPage, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+    connect(webPage, &QWebEnginePage::loadStarted, this, [this] { m_certificateRefused = false; });
+    connect(webPage, &QWebEnginePage::certificateError, this,
+            [this](const QWebEngineCertificateError &error) {
+        // Never accepted: the page is refused, and the strip says why.
+        qCInfo(lcPopup).noquote() << "Refused" << error.url().toDisplayString()
+                                  << "for its certificate:" << error.description();
+        m_certificateRefused = true;
+        updateStrip();
+    });
+    connect(webPage, &QWebEnginePage::urlChanged, this, &PopupBrowserWindow::updateStrip);
+    // The address changes before a navigation commits; the page's history
+    // only once it has. These between them see every commit.
+    connect(webPage, &QWebEnginePage::urlChanged, this, &PopupBrowserWindow::showPageOnceWebAddressCommitted);
+    connect(webPage, &QWebEnginePage::loadProgress, this, &PopupBrowserWindow::showPageOnceWebAddressCommitted);
+    connect(webPage, &QWebEnginePage::loadFinished, this, &PopupBrowserWindow::showPageOnceWebAddressCommitted);
 }
+
+PopupBrowserWindow::~PopupBrowserWindow() = default;
 
 WebPage *PopupBrowserWindow::page() const
 {
     return m_view->webPage();
+}
+
+WebView *PopupBrowserWindow::view() const
+{
+    return m_view;
 }
 
 QString PopupBrowserWindow::hostText() const
@@ -44,8 +114,45 @@ QString PopupBrowserWindow::hostText() const
     return m_hostLabel->text();
 }
 
-void PopupBrowserWindow::showHost(const QUrl &url)
+bool PopupBrowserWindow::isShowingPage() const
 {
-    const QString host = url.host(QUrl::FullyDecoded);
-    m_hostLabel->setText(url.scheme() == u"https"_s ? u"🔒 "_s + host : host);
+    return !m_view->isHidden();
+}
+
+QMargins PopupBrowserWindow::pageMargins() const
+{
+    const int bottom = m_downloads->isHidden() ? 0 : m_downloads->sizeHint().height();
+    return QMargins(0, m_hostLabel->sizeHint().height(), 0, bottom);
+}
+
+void PopupBrowserWindow::setFrame(const QRect &frame, const QMargins &decoration)
+{
+    move(frame.topLeft());
+    resize(frame.size().shrunkBy(decoration).expandedTo(QSize(1, 1)));
+}
+
+void PopupBrowserWindow::updateStrip()
+{
+    const QUrl url = page()->url();
+    m_hostLabel->setText(hostStripText(url, m_certificateRefused));
+    m_hostLabel->setStyleSheet(stripStyle(pageSecurity(url, m_certificateRefused)));
+}
+
+void PopupBrowserWindow::showPageOnceWebAddressCommitted()
+{
+    if (!m_view->isHidden() || !isWebAddress(page()->history()->currentItem().url()))
+        return;
+    m_opening->hide();
+    m_view->show();
+}
+
+bool PopupBrowserWindow::refuseNavigation(const QString &address, bool isMainFrame)
+{
+    // Taken, and so cancelled: a main-frame navigation to anything but a web
+    // address. Frames are the page's own business.
+    if (!isMainFrame || isWebAddress(QUrl(address)))
+        return false;
+    qCInfo(lcPopup).noquote() << "Kept a pop-up from going to" << QUrl(address).scheme() + u':'
+                              << "it opens web addresses only";
+    return true;
 }

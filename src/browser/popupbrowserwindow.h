@@ -1,29 +1,56 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 class ClientProfile;
+class DownloadShelf;
+class QAction;
 class QLabel;
 class WebPage;
 class WebView;
 
 // A browser window for pages that a page opens (the operator's site, recharge,
 // forum, a game's own pop-ups). It shares the client's profile, so the player
-// stays logged in, and shows the host the page comes from, since there is no
-// address bar.
+// stays logged in, and shows the host the page comes from and whether the
+// connection is secure, since there is no address bar. F5 reloads its page;
+// its downloads show at its foot.
+//
+// It goes only to web addresses. Until its page has shown one, the window
+// says it is opening and keeps the view hidden: a blank window that a page
+// opened and then sent to a script address would otherwise bring the engine
+// down (Qt 6.4), and what such a script writes is no web page.
 class PopupBrowserWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit PopupBrowserWindow(ClientProfile &profile, QWidget *parent = nullptr);
+    ~PopupBrowserWindow() override;
 
     WebPage *page() const;
+    WebView *view() const;
+    DownloadShelf *downloads() const { return m_downloads; }
     QString hostText() const;
+    // Whether the page has shown a web page yet.
+    bool isShowingPage() const;
+
+    // What the window puts around its page inside its frame: the address
+    // strip, and the downloads while there are any.
+    QMargins pageMargins() const;
+    // Places the window so that its frame, including the window manager's
+    // `decoration`, covers `frame`.
+    void setFrame(const QRect &frame, const QMargins &decoration);
 
 private:
-    void showHost(const QUrl &url);
+    void updateStrip();
+    void showPageOnceWebAddressCommitted();
+    bool refuseNavigation(const QString &address, bool isMainFrame);
 
     QLabel *m_hostLabel;
+    QLabel *m_opening;
     WebView *m_view;
+    DownloadShelf *m_downloads;
+    QAction *m_reloadAction;
+    bool m_certificateRefused = false;
 };

@@ -3,8 +3,9 @@
 #include "browser/clientprofile.h"
 #include "browser/navigationbridge.h"
 #include "browser/pagerules.h"
+#include "browser/scriptreplies.h"
 
-#include <QWebEngineNewWindowRequest>
+#include <QWebChannel>
 
 using namespace Qt::StringLiterals;
 
@@ -12,8 +13,16 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     : QWebEnginePage(profile.profile(), parent)
     , m_clientProfile(profile)
     , m_bridge(new NavigationBridge(this, ClientWorld))
+    , m_scriptReplies(new ScriptReplies(this))
 {
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+    m_bridge->channel()->registerObject(u"scriptReplies"_s, m_scriptReplies);
+    connect(m_scriptReplies, &ScriptReplies::replied, this, &WebPage::settleScript);
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        m_busy = true;
+        // Their document is going: no answer will come.
+        abandonScripts();
+    });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebPage::abandonScripts);
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
         emit downloadComplete();
@@ -23,8 +32,6 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
     connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::answerPermission);
-    connect(this, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { m_clientProfile.openPopup(request); });
 }
 
 WebPage::~WebPage()
@@ -72,6 +79,48 @@ void WebPage::applyOverflowRule()
                 emit overflowRuleApplied();
         });
     });
+}
+
+void WebPage::runAsyncScript(const QString &expression, ScriptDone done)
+{
+    const int id = ++m_lastScriptId;
+    m_pendingScripts.insert(id, std::move(done));
+    // The answer comes back through the channel; the script's own value only
+    // says whether it started.
+    const QString script = uR"((function () {
+    var objects = window.quelvardChannelObjects;
+    if (!objects)
+        return 'no channel';
+    function reply(fulfilled, value) {
+        objects.then(function (o) { o.scriptReplies.reply(%1, fulfilled, value === undefined ? null : value); });
+    }
+    try {
+        Promise.resolve((function () { return (%2); })()).then(
+            function (value) { reply(true, value); },
+            function (error) { reply(false, String(error)); });
+    } catch (error) {
+        reply(false, String(error));
+    }
+    return 'started';
+})())"_s.arg(QString::number(id), expression);
+    runJavaScript(script, ClientWorld, [this, alive = m_alive, id](const QVariant &started) {
+        if (*alive && started.toString() != u"started"_s)
+            settleScript(id, false, started);
+    });
+}
+
+void WebPage::settleScript(int id, bool fulfilled, const QVariant &value)
+{
+    // Taken out first: the callback may start another script.
+    if (ScriptDone done = m_pendingScripts.take(id))
+        done(fulfilled, value);
+}
+
+void WebPage::abandonScripts()
+{
+    const QList<int> ids = m_pendingScripts.keys();
+    for (const int id : ids)
+        settleScript(id, false, u"the document went away"_s);
 }
 
 void WebPage::setReportedWebAddressMarks(const QStringList &marks)

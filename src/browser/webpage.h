@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -9,6 +10,7 @@
 
 class ClientProfile;
 class NavigationBridge;
+class ScriptReplies;
 
 // A page of the client: the operations and events the windows steer pages with.
 //
@@ -36,6 +38,14 @@ public:
 
     // Runs `script` in the page; a failing script has no effect.
     void runScript(const QString &script);
+    // Runs `expression` in the client's world and reports, once, what it
+    // comes to: its value, or what a promise settles to. Not fulfilled when
+    // the document cannot run it (no client channel, an error page), the
+    // expression throws or rejects, or another document loads first; never
+    // reported when the document hangs.
+    using ScriptDone = std::function<void(bool fulfilled, const QVariant &value)>;
+    void runAsyncScript(const QString &expression, ScriptDone done);
+
     // Hides the page's scroll bars (root element or body, by the page's mode).
     void applyOverflowRule();
 
@@ -71,9 +81,14 @@ protected:
 private:
     void answerPermission(const QUrl &origin, Feature feature);
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
+    void settleScript(int id, bool fulfilled, const QVariant &value);
+    void abandonScripts();
 
     ClientProfile &m_clientProfile;
     NavigationBridge *m_bridge;
+    ScriptReplies *m_scriptReplies;
+    QHash<int, ScriptDone> m_pendingScripts;
+    int m_lastScriptId = 0;
     NavigationHandler m_navigationHandler;
     QSet<Feature> m_allowedFeatures;
     bool m_busy = false;

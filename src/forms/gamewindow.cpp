@@ -2,8 +2,11 @@
 
 #include "ui_gamewindow.h"
 
+#include "browser/cacheclearer.h"
+#include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "forms/cachecleandialog.h"
 #include "forms/keyfilter.h"
 #include "forms/windowgeometry.h"
 
@@ -31,6 +34,9 @@ constexpr int FrameWidth = 2;
 constexpr int BrowserMargin = 3;
 constexpr int ProgressHeight = 3;
 const QPoint MenuOffset(-150, 20);
+// Where the cache-clean dialog opens: from the window's right edge and top.
+constexpr int DialogFromRight = 360;
+constexpr int DialogFromTop = 50;
 
 // Run in the client's own world, so the page's scripts can neither see nor
 // break it; the style object is shared with the page's world.
@@ -94,6 +100,11 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
 
     m_keyFilter = new KeyFilter(this);
     qApp->installEventFilter(m_keyFilter);
+
+    // A child window of this one: kept above it, and deleted with it.
+    m_cacheCleanDialog = new CacheCleanDialog(
+        std::make_unique<EngineCacheClearer>(profile.profile(), m_browser->webPage()), this);
+    m_keyFilter->cover(m_cacheCleanDialog);
 }
 
 GameWindow::~GameWindow()
@@ -200,8 +211,8 @@ void GameWindow::setUpMenus()
     showKey(m_refreshAction, Qt::Key_F5);
     m_hideShowAction = addItem(m_mainMenu, u"hideShowAction", u"隐藏/显示"_s, &GameWindow::hideToTray);
     showKey(m_hideShowAction, Qt::Key_F9);
-    m_clearCacheAction = addItem(m_mainMenu, u"clearCacheAction", u"清理缓存"_s, [] {});
-    m_clearCacheAction->setEnabled(false);
+    m_clearCacheAction = addItem(m_mainMenu, u"clearCacheAction", u"清理缓存"_s,
+                                 &GameWindow::openCacheCleanDialog);
     m_resetWindowAction = addItem(m_mainMenu, u"resetWindowAction", u"重置窗口"_s,
                                   [this] { setWindowMode(RestoreMode); });
     m_quitAction = addItem(m_mainMenu, u"quitAction", u"退出"_s, &GameWindow::exitGame);
@@ -302,6 +313,12 @@ QPoint GameWindow::menuPosition() const
 void GameWindow::popUpMainMenu()
 {
     m_mainMenu->popup(menuPosition());
+}
+
+void GameWindow::openCacheCleanDialog()
+{
+    m_cacheCleanDialog->move(x() + width() - DialogFromRight, y() + DialogFromTop);
+    m_cacheCleanDialog->open();
 }
 
 void GameWindow::hideToTray()
@@ -424,6 +441,15 @@ void GameWindow::setFullScreen(bool on)
     setWindowState(m_stateBeforeFullScreen & ~Qt::WindowFullScreen);
     setGeometry(m_geometryBeforeFullScreen);
     show();
+}
+
+void GameWindow::leaveFullScreen()
+{
+    if (!isFullScreen())
+        return;
+    // The window goes back at once, even if the page is slow to answer.
+    m_browser->webPage()->triggerAction(QWebEnginePage::ExitFullScreen);
+    setFullScreen(false);
 }
 
 void GameWindow::exitGame()

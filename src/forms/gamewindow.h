@@ -15,6 +15,7 @@ namespace Ui {
 class GameWindow;
 }
 
+class CacheCleanDialog;
 class ClientProfile;
 class KeyFilter;
 class QAction;
@@ -70,8 +71,17 @@ public:
     void showFromTray();
     bool isHiddenToTray() const { return m_hiddenToTray; }
 
-    // The client's keys (F5, F9, Ctrl+N) in this window and the others it
-    // is asked to cover.
+    // Ends the full screen a page asked for: the page leaves it too, and the
+    // title bar, frame and earlier geometry come back.
+    void leaveFullScreen();
+
+    // The cache-clean dialog, created hidden with the window and owned by it.
+    CacheCleanDialog *cacheCleanDialog() const { return m_cacheCleanDialog; }
+    // Shows the dialog, modal to this window, near its top right corner.
+    void openCacheCleanDialog();
+
+    // The client's keys (F5, F9, Ctrl+N) in this window, its dialog and the
+    // others it is asked to cover.
     KeyFilter *keyFilter() const { return m_keyFilter; }
 
     // The work area the window modes use, measured each time a mode is
@@ -126,6 +136,7 @@ private:
     QLabel *m_errorMessage = nullptr;
     QPushButton *m_retryButton = nullptr;
     KeyFilter *m_keyFilter = nullptr;
+    CacheCleanDialog *m_cacheCleanDialog = nullptr;
     QMenu *m_mainMenu = nullptr;
     QAction *m_refreshAction = nullptr;
     QAction *m_hideShowAction = nullptr;
@@ -147,7 +158,7 @@ private:
     QUrl m_failedUrl;
     bool m_shownOnce = false;
     bool m_exiting = false;
-    // What full screen replaced, to go back to on the page's request.
+    // What full screen replaced, to go back to when it ends.
     Qt::WindowStates m_stateBeforeFullScreen;
     QRect m_geometryBeforeFullScreen;
 };

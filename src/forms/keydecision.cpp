@@ -1,9 +1,15 @@
 #include "forms/keydecision.h"
 
 KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool gameLoaded,
-                    bool gameShown)
+                    bool gameShown, bool inFullScreenGame)
 {
     switch (key) {
+    case Qt::Key_Escape:
+        // The engine leaves full screen only when the page asks: Escape is
+        // the player's way out, as in a browser. Otherwise it is the page's.
+        if (!inFullScreenGame)
+            return KeyAction::Pass;
+        return autoRepeat ? KeyAction::Swallow : KeyAction::LeaveFullScreen;
     case Qt::Key_N:
         // Ctrl+N would open a window of the page outside the client.
         return modifiers.testFlag(Qt::ControlModifier) ? KeyAction::Swallow : KeyAction::Pass;

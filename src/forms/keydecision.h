@@ -11,9 +11,12 @@ enum class KeyAction {
     Refresh,      // reload the game page; the key goes no further
     HideToTray,   // hide the game window to the tray; the key goes no further
     ShowFromTray, // bring the game window back; the key goes no further
+    LeaveFullScreen, // the game window and its page leave full screen; the key goes no further
 };
 
-// `gameShown` is false while the game window is hidden to the tray. A held
-// key acts once: its auto-repeats are swallowed, not acted on again.
+// `gameShown` is false while the game window is hidden to the tray;
+// `inFullScreenGame` says the key was pressed in the game window while it is
+// full screen. A held key acts once: its auto-repeats are swallowed, not
+// acted on again.
 KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool gameLoaded,
-                    bool gameShown);
+                    bool gameShown, bool inFullScreenGame = false);

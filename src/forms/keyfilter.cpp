@@ -35,6 +35,13 @@ bool KeyFilter::covers(QObject *receiver) const
     return window && m_windows.contains(window);
 }
 
+bool KeyFilter::inGameWindow(const QObject *receiver) const
+{
+    if (const auto *widget = qobject_cast<const QWidget *>(receiver))
+        return widget->window() == m_game;
+    return receiver->isWindowType() && m_game->windowHandle() == receiver;
+}
+
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
@@ -44,7 +51,8 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 
     const auto *key = static_cast<QKeyEvent *>(event);
     const KeyAction action = keyAction(key->key(), key->modifiers(), key->isAutoRepeat(),
-                                       m_game->isGameLoaded(), !m_game->isHiddenToTray());
+                                       m_game->isGameLoaded(), !m_game->isHiddenToTray(),
+                                       m_game->isFullScreen() && inGameWindow(watched));
     if (action == KeyAction::Pass)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
@@ -65,6 +73,9 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
             break;
         case KeyAction::ShowFromTray:
             m_game->showFromTray();
+            break;
+        case KeyAction::LeaveFullScreen:
+            m_game->leaveFullScreen();
             break;
         case KeyAction::Pass:
         case KeyAction::Swallow:

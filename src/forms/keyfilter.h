@@ -12,6 +12,7 @@ class QWidget;
 // window to the tray and brings it back. Installed on the application, so it
 // sees a key before any window or page does. The client's pop-up browser
 // windows are not covered: they handle their keys as a browser would.
+// Escape in the game window while it is full screen leaves full screen.
 class KeyFilter : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ protected:
 
 private:
     bool covers(QObject *receiver) const;
+    bool inGameWindow(const QObject *receiver) const;
 
     GameWindow *m_game;
     QList<QPointer<QWidget>> m_windows;

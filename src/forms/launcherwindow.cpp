@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWebEngineHistory>
+#include <QWebEngineSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +54,9 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     m_browser->setGeometry(QRect(BrowserPosition, m_ui->lobbyPanel->size()
                                                       + QSize(2 * BrowserMargin, 2 * BrowserMargin)));
     WebPage *page = m_browser->webPage();
+    // The link buttons open their windows from a script the client runs, with
+    // no gesture of the player's in the page: this page alone may.
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
     connect(page, &QWebEnginePage::recommendedStateChanged, this,
             &LauncherWindow::followRecommendedState);

@@ -1,10 +1,22 @@
 #include "forms/windowdragger.h"
 
+#include "forms/draggeometry.h"
+#ifdef QUELVARD_X11_DRAG
+#include "forms/x11drag.h"
+#endif
+
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QWidget>
 #include <QWindow>
 
 #include <utility>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcDrag, "quelvard.drag", QtWarningMsg)
+
+} // namespace
 
 WindowDragger::WindowDragger(QWidget *window)
     : m_window(window)
@@ -23,34 +35,35 @@ bool WindowDragger::move(QPoint globalPos)
     if (m_pressedArea != HitArea::Client) {
         if ((globalPos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
             return true;
-        const HitArea area = std::exchange(m_pressedArea, HitArea::Client);
-        if (startSystemDrag(area))
-            return true;
-        m_draggedArea = area;
+        m_draggedArea = std::exchange(m_pressedArea, HitArea::Client);
         m_startGeometry = m_window->geometry();
+        // The window catches up with the pointer first: the window manager
+        // only carries it on from where it is when it takes over.
+        const QPoint anchor = follow(globalPos);
+        if (startSystemDrag(m_draggedArea, anchor)) {
+            qCDebug(lcDrag) << "handed to the window manager at" << anchor;
+            m_draggedArea = HitArea::Client;
+        } else {
+            qCDebug(lcDrag) << "the window follows the pointer itself from" << globalPos;
+        }
+        return true;
     }
     if (m_draggedArea == HitArea::Client)
         return false;
-
-    const QPoint delta = globalPos - m_pressPos;
-    if (m_draggedArea == HitArea::Caption) {
-        m_window->move(m_startGeometry.topLeft() + delta);
-        return true;
-    }
-
-    QRect geometry = m_startGeometry;
-    const QSize minimum = m_window->minimumSize();
-    const Qt::Edges edges = edgesFor(m_draggedArea);
-    if (edges & Qt::LeftEdge)
-        geometry.setLeft(qMin(geometry.left() + delta.x(), geometry.right() + 1 - minimum.width()));
-    if (edges & Qt::RightEdge)
-        geometry.setRight(qMax(geometry.right() + delta.x(), geometry.left() - 1 + minimum.width()));
-    if (edges & Qt::TopEdge)
-        geometry.setTop(qMin(geometry.top() + delta.y(), geometry.bottom() + 1 - minimum.height()));
-    if (edges & Qt::BottomEdge)
-        geometry.setBottom(qMax(geometry.bottom() + delta.y(), geometry.top() - 1 + minimum.height()));
-    m_window->setGeometry(geometry);
+    follow(globalPos);
     return true;
+}
+
+QPoint WindowDragger::follow(QPoint globalPos)
+{
+    const QPoint travel = globalPos - m_pressPos;
+    const QRect geometry =
+        draggedGeometry(m_draggedArea, m_startGeometry, m_window->minimumSize(), travel);
+    if (m_draggedArea == HitArea::Caption)
+        m_window->move(geometry.topLeft());
+    else
+        m_window->setGeometry(geometry);
+    return dragAnchor(m_draggedArea, m_startGeometry, geometry, m_pressPos, travel);
 }
 
 void WindowDragger::release()
@@ -59,11 +72,16 @@ void WindowDragger::release()
     m_draggedArea = HitArea::Client;
 }
 
-bool WindowDragger::startSystemDrag(HitArea area)
+bool WindowDragger::startSystemDrag(HitArea area, QPoint anchor)
 {
     QWindow *handle = m_window->windowHandle();
     if (!handle)
         return false;
+#ifdef QUELVARD_X11_DRAG
+    if (isX11())
+        return startX11MoveResize(handle, moveResizeDirection(area), anchor);
+#endif
+    // Elsewhere the system takes the pointer's position when it starts.
     return area == HitArea::Caption ? handle->startSystemMove()
                                     : handle->startSystemResize(edgesFor(area));
 }

@@ -12,8 +12,9 @@ class QWidget;
 // other windows); where it refuses, the window follows the mouse itself.
 //
 // The drag begins once the mouse has travelled the drag distance with the
-// button held, not on the press: a double click stays a double click, and the
-// window manager is handed a pointer position from a fresh motion event.
+// button held, not on the press, so that a double click stays a double click.
+// The window first goes where that travel puts it, then the window manager
+// carries on from there: the window ends where the pointer says either way.
 class WindowDragger
 {
 public:
@@ -27,7 +28,10 @@ public:
     void release();
 
 private:
-    bool startSystemDrag(HitArea area);
+    // Places the window where the pointer's travel since the press puts it;
+    // answers the pointer position that placement stands for.
+    QPoint follow(QPoint globalPos);
+    bool startSystemDrag(HitArea area, QPoint anchor);
 
     QWidget *m_window;
     HitArea m_pressedArea = HitArea::Client;

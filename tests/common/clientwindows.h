@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/clientprofile.h"
+#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
@@ -13,6 +14,8 @@
 // wires them, for a channel whose hosts are the demo operator's.
 struct ClientWindows
 {
+    // First, so that it goes last: the pages of its windows before the profile.
+    std::unique_ptr<PopupWindows> popups;
     std::unique_ptr<GameWindow> game;
     std::unique_ptr<LauncherWindow> launcher;
 
@@ -21,9 +24,12 @@ struct ClientWindows
         ChannelHosts hosts;
         hosts.channel = QStringLiteral("127.0.0.1:%1").arg(site.port());
         hosts.operatorTag = QStringLiteral("demo");
+        popups = std::make_unique<PopupWindows>(profile);
         game = std::make_unique<GameWindow>(profile);
         game->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
         launcher = std::make_unique<LauncherWindow>(ChannelConfig{channelId, hosts}, profile);
+        popups->watch(launcher->browser()->webPage());
+        popups->watch(game->browser()->webPage());
         launcher->setGameWindow(game.get());
         launcher->show();
     }

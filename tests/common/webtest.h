@@ -8,8 +8,9 @@
 #include <memory>
 
 // Runs `script` in `page` and waits for its value; "<no answer>" when the
-// page does not answer in time.
-inline QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld)
+// page does not answer within `timeout` ms.
+inline QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld,
+                         int timeout = 10000)
 {
     // The engine may answer after we gave up, or while the page goes: the
     // answer's place must outlive this call.
@@ -23,7 +24,7 @@ inline QVariant evaluate(WebPage *page, const QString &script, quint32 world = W
         answer->value = value;
         answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return answer->done; }, 10000))
+    if (!QTest::qWaitFor([&] { return answer->done; }, timeout))
         return QStringLiteral("<no answer>");
     return answer->value;
 }

@@ -16,19 +16,8 @@ game_request="GET /game/?server=$server&name=$player"
 shots=e2e_handoff
 rm -f "$shots"-*.png "$shots"-*.log
 
-client_pid='' demo_pid=''
-cleanup() {
-    # The client runs in a session of its own, so its engine helpers go too.
-    if [ -n "$client_pid" ]; then
-        kill -TERM -- "-$client_pid" 2>/dev/null || true
-        for _ in $(seq 50); do pgrep -g "$client_pid" >/dev/null || break; sleep 0.1; done
-        kill -KILL -- "-$client_pid" 2>/dev/null || true
-    fi
-    if [ -n "$demo_pid" ]; then
-        kill "$demo_pid" 2>/dev/null || true
-        wait "$demo_pid" 2>/dev/null || true
-    fi
-}
+# shellcheck source=common.sh
+. "$(dirname "$0")/common.sh"
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP # so that the cleanup runs when the test is stopped
 
@@ -49,48 +38,9 @@ pass() { echo "PASS: $*"; }
 # Any other stop says where; subshells leave it to the command they belong to.
 trap '[ "$BASHPID" != $$ ] || fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 
-wait_for() { # seconds, command...
-    local limit=$1
-    shift
-    for _ in $(seq $((limit * 10))); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-requests() {
-    # What the browser fetched so far, from the operator's counters.
-    exec 5<>"/dev/tcp/127.0.0.1/$port"
-    printf 'GET /_demo/requests HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&5
-    sed -n '/^{/p' <&5
-    exec 5>&-
-}
-count() { # request prefix → how often the operator saw requests starting so
-    requests | grep -o "\"$1[^\"]*\":[0-9]*" | awk -F: '{n += $NF} END {print n + 0}'
-}
-
-pixel() { # x y → #RRGGBB of the screen
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
-}
-golden() { # x y: the lobby's gold buttons, red well above blue
-    local c r b
-    c=$(pixel "$1" "$2")
-    [ -n "$c" ] || return 1
-    r=$((16#${c:1:2})) b=$((16#${c:5:2}))
-    [ "$r" -ge 160 ] && [ "$((r - b))" -ge 80 ]
-}
-not_golden() { ! golden "$@"; }
-
-geometry() { # window → "x y width height" on the screen
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
 has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
 not_viewable() { [ "$(map_state "$1")" != IsViewable ]; }
-# Sets `found`. A search fails outright when a window goes away under it.
-find_window() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ]; }
 
 # The work area: the tray must have declared its strip first.
 read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}')
@@ -100,14 +50,7 @@ wait_for 15 strip_declared \
     || fail "work area '$(work_area)' is the whole ${screen_w}x$screen_h screen: the tray declared no strip"
 read -r work_x work_y work_w work_h < <(work_area)
 
-# Our own operator: it prints its address only once it holds the port (it
-# does not share a port), and a fresh one has counted nothing yet.
-"$demo" --port "$port" --quiet >"$shots-operator.log" 2>&1 &
-demo_pid=$!
-operator_up() { kill -0 "$demo_pid" && grep -q 'listening on' "$shots-operator.log"; }
-wait_for 10 operator_up || fail "the demo operator did not start on port $port: $(cat "$shots-operator.log")"
-counts=$(requests)
-[ "$counts" = '{}' ] || fail "the operator on port $port has counts already ($counts): not the one just started"
+start_operator "$shots-operator.log"
 
 setsid "$client" >"$shots-client.log" 2>&1 &
 client_pid=$!
@@ -118,13 +61,7 @@ lobby_fetched() { [ "$(count 'GET /wd/')" -ge 1 ]; }
 wait_for 30 lobby_fetched || fail "the lobby was not fetched: $(requests)"
 read -r lx ly _ _ < <(geometry "$launcher")
 
-# Where the lobby's controls are: the lobby page fills the launcher's panel at
-# (370,195), 675x360; the card's content starts 386,35 into it, 248 wide, and
-# its rows have fixed heights.
-panel_x=$((lx + 370)) panel_y=$((ly + 195))
-field_x=$((panel_x + 510)) field_y=$((panel_y + 89))
-login_x=$((panel_x + 510)) login_y=$((panel_y + 237))
-server_x=$((panel_x + 574)) server_y=$((panel_y + 196)) # second in the grid: server 2
+lobby_controls "$lx" "$ly" # the second server in the grid is server 2
 
 click_at() {
     xdotool mousemove "$1" "$2"

@@ -7,7 +7,9 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
+#include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
+#include "webtest.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -21,15 +23,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// -1 when the page does not answer.
 int pageTicks(WebPage *page)
 {
-    int ticks = -1;
-    bool done = false;
-    page->runJavaScript(u"window.ticks"_s, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-        ticks = value.toInt();
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 5000) ? ticks : -1;
+    bool ok = false;
+    const int ticks = evaluate(page, u"window.ticks"_s, QWebEngineScript::MainWorld, 5000).toInt(&ok);
+    return ok ? ticks : -1;
+}
+
+bool pressKey(const QString &key)
+{
+    return QProcess::execute(u"xdotool"_s, {u"key"_s, key}) == 0;
 }
 
 bool clickAt(QPoint screenPos)
@@ -128,6 +132,30 @@ private slots:
         QTRY_VERIFY(m_game->isVisible());
         QVERIFY(!m_game->isMinimized());
         QTRY_VERIFY(!tray->isVisible());
+    }
+
+    void f9FromTheCacheDialogHidesTheGameBehindIt()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+        CacheCleanDialog *dialog = m_game->cacheCleanDialog();
+        m_game->openCacheCleanDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        const QRect game = m_game->frameGeometry();
+        QTRY_COMPARE(dialog->frameGeometry().topLeft(), QPoint(game.right() + 1 - 360, game.top() + 50));
+
+        // Real key presses, to whichever window has the focus: the dialog.
+        QVERIFY(pressKey(u"F9"_s));
+        QTRY_VERIFY(!m_game->isVisible());
+        QVERIFY(m_game->trayIcon()->isVisible());
+        QTest::qWait(500);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->windowHandle()->isExposed());
+
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(pressKey(u"F9"_s));
+        QTRY_VERIFY(m_game->isVisible());
+        QVERIFY(dialog->isVisible());
+        dialog->close();
     }
 
     void hiddenGameKeepsItsTimers()

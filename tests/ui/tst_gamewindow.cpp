@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(main[0]->shortcut(), QKeySequence(Qt::Key_F5));
         QCOMPARE(main[1]->shortcut(), QKeySequence(Qt::Key_F9));
         QVERIFY(main[0]->isShortcutVisibleInContextMenu());
-        QVERIFY(!main[2]->isEnabled());
+        QVERIFY(main[2]->isEnabled());
         // Labels only: the keys are not bound in the game window.
         QCOMPARE(main[0]->shortcutContext(), Qt::WidgetShortcut);
 

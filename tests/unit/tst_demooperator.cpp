@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 #include <httplib.h>
@@ -272,6 +273,43 @@ private slots:
         QCOMPARE(server.requestCount(target, method), count);
     }
 
+    void cookieHeaders_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QList<QByteArray>>("expected");
+
+        QTest::newRow("one entry per request, oldest first, empty without a cookie")
+                << u"/wd/"_s << QList<QByteArray>{""_ba, "qv_player=YQ; other=1"_ba, ""_ba};
+        QTest::newRow("kept per target as sent") << u"/game/?server=1"_s
+                                                 << QList<QByteArray>{"qv_player=Yg"_ba};
+        QTest::newRow("a target never requested") << u"/kefu.html"_s << QList<QByteArray>{};
+        QTest::newRow("own endpoint not kept") << u"/_demo/requests"_s << QList<QByteArray>{};
+    }
+
+    void cookieHeaders()
+    {
+        QFETCH(QString, target);
+        QFETCH(QList<QByteArray>, expected);
+
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        auto client = clientFor(server);
+        QVERIFY(client->Get("/wd/"));
+        QVERIFY(client->Get("/wd/", {{"Cookie", "qv_player=YQ; other=1"}}));
+        QVERIFY(client->Head("/wd/"));
+        QVERIFY(client->Get("/game/?server=1", {{"Cookie", "qv_player=Yg"}}));
+        QVERIFY(client->Get("/_demo/requests", {{"Cookie", "qv_player=Yw"}}));
+        QCOMPARE(server.cookieHeaders(target), expected);
+
+        // Forgotten with the counts, also through the server's own endpoint.
+        server.resetRequestCounts();
+        QVERIFY(server.cookieHeaders(target).isEmpty());
+        QVERIFY(client->Get("/wd/", {{"Cookie", "c=1"}}));
+        QVERIFY(client->Delete("/_demo/requests"));
+        QVERIFY(server.cookieHeaders(u"/wd/"_s).isEmpty());
+    }
+
     void countsEndpoint()
     {
         DemoOperator server;
@@ -435,6 +473,96 @@ private slots:
         const auto after = client->Get("/_demo/beacons");
         QVERIFY(after);
         QCOMPARE(body(after), "[]"_ba);
+    }
+
+    void downloads_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<qsizetype>("size");
+
+        const auto patch = QString::fromLatin1(DemoOperator::PatchPath);
+        const auto slow = QString::fromLatin1(DemoOperator::SlowPath);
+        QTest::newRow("patch: an attachment with the known body")
+            << "GET"_ba << patch << 200 << "attachment; filename=\"quelvard-patch.bin\""_ba
+            << DemoOperator::PatchSize;
+        QTest::newRow("patch with a query")
+            << "GET"_ba << patch + u"?v=3"_s << 200 << "attachment; filename=\"quelvard-patch.bin\""_ba
+            << DemoOperator::PatchSize;
+        QTest::newRow("slow installer: all of it, in the end")
+            << "GET"_ba << slow << 200 << "attachment; filename=\"quelvard-installer-slow.bin\""_ba
+            << DemoOperator::SlowSize;
+        QTest::newRow("POST to a download") << "POST"_ba << patch << 405 << QByteArray() << qsizetype(0);
+        QTest::newRow("unknown download")
+            << "GET"_ba << u"/download/other.bin"_s << 404 << QByteArray() << qsizetype(0);
+    }
+
+    void downloads()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        QFETCH(QByteArray, disposition);
+        QFETCH(qsizetype, size);
+
+        auto client = clientFor(m_site);
+        const auto result = send(*client, method, target);
+        QVERIFY2(result, "no answer");
+        QCOMPARE(result->status, status);
+        if (status != 200)
+            return;
+        QCOMPARE(header(result, "Content-Disposition"), disposition);
+        QCOMPARE(header(result, "Content-Type"), "application/octet-stream"_ba);
+        QCOMPARE(header(result, "Content-Length"), QByteArray::number(size));
+        QCOMPARE(body(result), DemoOperator::downloadBody(size));
+    }
+
+    void downloadBodyShowsPiecesOutOfPlace()
+    {
+        const QByteArray body = DemoOperator::downloadBody(DemoOperator::SlowSize);
+        QCOMPARE(body.size(), DemoOperator::SlowSize);
+        // Any two of the slow route's pieces differ, and so do their halves.
+        const qsizetype piece = DemoOperator::SlowSize / 32;
+        for (qsizetype length : {piece, piece / 2}) {
+            QSet<QByteArray> pieces;
+            for (qsizetype offset = 0; offset < body.size(); offset += length)
+                pieces.insert(body.mid(offset, length));
+            QCOMPARE(pieces.size(), body.size() / length);
+        }
+        // A shorter body is the start of a longer one.
+        QCOMPARE(DemoOperator::downloadBody(DemoOperator::PatchSize), body.left(DemoOperator::PatchSize));
+    }
+
+    void tlsSiteWithACertificateNobodyVouchesFor()
+    {
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.startTls());
+        QCOMPARE(server.origin(), u"https://127.0.0.1:%1"_s.arg(server.port()));
+
+        httplib::SSLClient checking("127.0.0.1", server.port());
+        checking.enable_server_certificate_verification(true);
+        checking.set_connection_timeout(5);
+        const auto refused = checking.Get("/wd/");
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), httplib::Error::SSLServerVerification);
+        QCOMPARE(server.requestCount(u"/wd/"_s), 0);
+
+        httplib::SSLClient trusting("127.0.0.1", server.port());
+        trusting.enable_server_certificate_verification(false);
+        trusting.set_connection_timeout(5);
+        const auto served = trusting.Get("/wd/");
+        QVERIFY(served);
+        QCOMPARE(served->status, 200);
+        QVERIFY(body(served).contains("<title>Quelvard 游戏大厅</title>"));
+        QCOMPARE(server.requestCount(u"/wd/"_s), 1);
+
+        // Once stopped, the same object serves plain http again.
+        server.stop();
+        QVERIFY(server.start());
+        QCOMPARE(server.origin(), u"http://127.0.0.1:%1"_s.arg(server.port()));
     }
 
     void fixturePages()

@@ -10,6 +10,7 @@ char *toString(KeyAction action)
     case KeyAction::Refresh: return qstrdup("Refresh");
     case KeyAction::HideToTray: return qstrdup("HideToTray");
     case KeyAction::ShowFromTray: return qstrdup("ShowFromTray");
+    case KeyAction::LeaveFullScreen: return qstrdup("LeaveFullScreen");
     }
     return qstrdup("?");
 }
@@ -61,6 +62,49 @@ private slots:
         QFETCH(bool, gameShown);
         QFETCH(KeyAction, action);
         QCOMPARE(keyAction(key, modifiers, autoRepeat, gameLoaded, gameShown), action);
+    }
+
+    // Keys pressed in the game window while it is full screen (the game is
+    // loaded and shown then).
+    void keysInFullScreenGame_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<bool>("inFullScreenGame");
+        QTest::addColumn<KeyAction>("action");
+
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("Escape leaves full screen")
+            << int(Qt::Key_Escape) << none << false << true << KeyAction::LeaveFullScreen;
+        QTest::newRow("Shift+Escape leaves full screen")
+            << int(Qt::Key_Escape) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << true
+            << KeyAction::LeaveFullScreen;
+        QTest::newRow("Escape held: repeats swallowed")
+            << int(Qt::Key_Escape) << none << true << true << KeyAction::Swallow;
+        QTest::newRow("Escape outside full screen is the page's")
+            << int(Qt::Key_Escape) << none << false << false << KeyAction::Pass;
+        QTest::newRow("Escape held outside full screen is the page's")
+            << int(Qt::Key_Escape) << none << true << false << KeyAction::Pass;
+        QTest::newRow("other keys in full screen are the page's")
+            << int(Qt::Key_Space) << none << false << true << KeyAction::Pass;
+        QTest::newRow("Enter in full screen is the page's")
+            << int(Qt::Key_Return) << none << false << true << KeyAction::Pass;
+        QTest::newRow("F5 in full screen still refreshes")
+            << int(Qt::Key_F5) << none << false << true << KeyAction::Refresh;
+        QTest::newRow("Ctrl+N in full screen still swallowed")
+            << int(Qt::Key_N) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << true
+            << KeyAction::Swallow;
+    }
+
+    void keysInFullScreenGame()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, autoRepeat);
+        QFETCH(bool, inFullScreenGame);
+        QFETCH(KeyAction, action);
+        QCOMPARE(keyAction(key, modifiers, autoRepeat, true, true, inFullScreenGame), action);
     }
 };
 

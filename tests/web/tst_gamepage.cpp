@@ -68,6 +68,17 @@ private:
         return QTest::qWaitFor([&] { return adapted.count() >= 1; }, LoadTimeout);
     }
 
+    // Whether the progress bar was up when the last load started. The record
+    // outlives the test function: the page may start a load after it.
+    std::shared_ptr<bool> progressShownAtLoadStart()
+    {
+        auto shown = std::make_shared<bool>(false);
+        auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
+        connect(page(), &QWebEnginePage::loadStarted, progress,
+                [shown, progress] { *shown = progress->isVisible(); });
+        return shown;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -85,9 +96,13 @@ private slots:
                             "<!DOCTYPE html><title>form</title><form method=\"post\" "
                             "action=\"/submitted\"><input name=\"score\" value=\"7\"></form>");
         m_operator->addPage(u"/submitted"_s, "text/html", gamePage(u"<title>submitted</title>"_s));
+        // Goes full screen on a click and records the keys it receives.
         m_operator->addPage(u"/fullscreen.html"_s, "text/html",
                             gamePage(u"<title>fullscreen</title><script>addEventListener('click',"
-                                     " () => document.documentElement.requestFullscreen())"
+                                     " () => document.documentElement.requestFullscreen());"
+                                     "window.keys = [];"
+                                     "addEventListener('keydown', e => keys.push(e.key));"
+                                     "addEventListener('keyup', e => keys.push('up ' + e.key));"
                                      "</script>"_s));
         m_profile = std::make_unique<ClientProfile>();
     }
@@ -103,17 +118,14 @@ private slots:
     void documentBeforeLoadGameChangesNothing()
     {
         QVERIFY(openWindow());
-        const auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
-        bool progressShown = false;
-        connect(page(), &QWebEnginePage::loadStarted, this,
-                [&] { progressShown = progress->isVisible(); });
+        const std::shared_ptr<bool> progressShown = progressShownAtLoadStart();
         QSignalSpy complete(page(), &WebPage::documentComplete);
 
         page()->navigate(address(u"/standards.html"_s));
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
         QVERIFY(!m_window->isGameLoaded());
         QVERIFY(!m_window->browser()->isVisible());
-        QVERIFY(!progressShown);
+        QVERIFY(!*progressShown);
         QCOMPARE(titleLabel()->text(), u"   "_s);
         QCOMPARE(evaluate(page(), u"document.documentElement.style.overflow"_s), QVariant(u""_s));
         QCOMPARE(evaluate(page(), u"document.body.style.borderStyle"_s), QVariant(u"solid"_s));
@@ -162,11 +174,9 @@ private slots:
     {
         QVERIFY(openWindow());
         const auto *progress = m_window->findChild<QProgressBar *>(u"loadProgress"_s);
-        bool shownAtStart = false;
-        connect(page(), &QWebEnginePage::loadStarted, this,
-                [&] { shownAtStart = progress->isVisible(); });
+        const std::shared_ptr<bool> shownAtStart = progressShownAtLoadStart();
         QVERIFY(loadGameAndWait(u"/standards.html"_s));
-        QVERIFY(shownAtStart);
+        QVERIFY(*shownAtStart);
         QVERIFY(!progress->isVisible());
         QCOMPARE(progress->geometry(), QRect(0, 0, m_window->browser()->width() - 6, 3));
     }
@@ -243,23 +253,76 @@ private slots:
         QVERIFY(!m_window->errorView()->isVisible());
     }
 
-    void windowFollowsThePageIntoFullScreenAndBack()
+    void fullScreen_data()
     {
+        QTest::addColumn<bool>("maximized");      // before the click
+        QTest::addColumn<bool>("enter");          // the click puts the page into full screen
+        QTest::addColumn<QString>("way");         // "Escape" or "page": how full screen ends
+        QTest::addColumn<QStringList>("pageSees"); // the keys the page received, then "a"
+
+        const QStringList onlyA{u"a"_s, u"up a"_s};
+        QTest::newRow("the page leaves full screen itself")
+            << false << true << u"page"_s << onlyA;
+        QTest::newRow("Escape leaves full screen; the page sees only its key-up")
+            << false << true << u"Escape"_s << QStringList{u"up Escape"_s, u"a"_s, u"up a"_s};
+        QTest::newRow("Escape leaves full screen back to the maximized window")
+            << true << true << u"Escape"_s << QStringList{u"up Escape"_s, u"a"_s, u"up a"_s};
+        QTest::newRow("Escape outside full screen reaches the page")
+            << false << false << u"Escape"_s
+            << QStringList{u"Escape"_s, u"up Escape"_s, u"a"_s, u"up a"_s};
+    }
+
+    void fullScreen()
+    {
+        QFETCH(bool, maximized);
+        QFETCH(bool, enter);
+        QFETCH(QString, way);
+        QFETCH(QStringList, pageSees);
+
         QVERIFY(openWindow());
+        if (maximized)
+            m_window->setWindowMode(GameWindow::MaximizeMode);
         QVERIFY(loadGameAndWait(u"/fullscreen.html"_s));
         const QRect before = m_window->geometry();
+        QWidget *titleBar = m_window->findChild<QWidget *>(u"titleBar"_s);
+        QWindow *window = m_window->windowHandle();
+        const auto keysSeen = [this] {
+            return evaluate(page(), u"window.keys"_s, QWebEngineScript::MainWorld).toStringList();
+        };
 
-        // Full screen needs a user gesture in the page.
-        QWidget *input = m_window->browser()->focusProxy();
-        QVERIFY(input);
-        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), LoadTimeout);
-        QVERIFY(!m_window->findChild<QWidget *>(u"titleBar"_s)->isVisible());
+        // A page takes keys only some time after it has focus: wait until
+        // one arrives, then start the record afresh.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (QTest::keyClick(window, Qt::Key_X), keysSeen().contains(u"up x"_s)), LoadTimeout);
+        if (enter) {
+            // Full screen needs a user gesture in the page.
+            QWidget *input = m_window->browser()->focusProxy();
+            QVERIFY(input);
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+            QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), LoadTimeout);
+            QVERIFY(!titleBar->isVisible());
+            QTRY_COMPARE(evaluate(page(), u"document.fullscreenElement !== null"_s,
+                                  QWebEngineScript::MainWorld),
+                         QVariant(true));
+        }
+        page()->runJavaScript(u"window.keys = []"_s, QWebEngineScript::MainWorld);
+        QTRY_COMPARE(keysSeen(), QStringList());
 
-        page()->runJavaScript(u"document.exitFullscreen()"_s, QWebEngineScript::MainWorld);
+        if (way == u"Escape"_s)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            page()->runJavaScript(u"document.exitFullscreen()"_s, QWebEngineScript::MainWorld);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isFullScreen(), LoadTimeout);
         QCOMPARE(m_window->geometry(), before);
-        QVERIFY(m_window->findChild<QWidget *>(u"titleBar"_s)->isVisible());
+        QVERIFY(titleBar->isVisible());
+        QCOMPARE(m_window->isMaximizedMode(), maximized);
+        // The page is out of full screen too, and takes keys as before.
+        QTRY_COMPARE(evaluate(page(), u"document.fullscreenElement === null"_s,
+                              QWebEngineScript::MainWorld),
+                     QVariant(true));
+        QTest::keyClick(window, Qt::Key_A);
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(), pageSees, LoadTimeout);
+        QCOMPARE(m_window->geometry(), before);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "browser/clientprofile.h"
 #include "browser/popupbrowserwindow.h"
+#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/skinbutton.h"
@@ -17,10 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList requestedAddresses(const ClientProfile &profile)
+QStringList requestedAddresses(const PopupWindows &popups)
 {
     QStringList addresses;
-    for (PopupBrowserWindow *popup : profile.popups())
+    for (PopupBrowserWindow *popup : popups.windows())
         addresses.append(popup->page()->requestedUrl().toString());
     return addresses;
 }
@@ -34,6 +35,7 @@ class TestLauncherWindow : public QObject
 private:
     std::unique_ptr<DemoOperator> m_operator;
     std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<LauncherWindow> m_launcher;
 
     ChannelConfig channel(int id) const
@@ -47,6 +49,7 @@ private:
     LauncherWindow *openLauncher(int channelId)
     {
         m_launcher = std::make_unique<LauncherWindow>(channel(channelId), *m_profile);
+        m_popups->watch(m_launcher->browser()->webPage());
         m_launcher->show();
         return m_launcher.get();
     }
@@ -69,17 +72,19 @@ private slots:
         m_operator->addPage(u"/s/wd/lobby-login.html"_s, "text/html",
                             "<!DOCTYPE html><title>Channel 1 lobby</title><p>lobby</p>");
         m_profile = std::make_unique<ClientProfile>();
+        m_popups = std::make_unique<PopupWindows>(*m_profile);
     }
 
     void cleanup()
     {
         m_launcher.reset();
-        for (PopupBrowserWindow *popup : m_profile->popups())
+        for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
     }
 
     void cleanupTestCase()
     {
+        m_popups.reset();
         m_profile.reset();
         m_operator.reset();
     }
@@ -139,9 +144,9 @@ private slots:
         if (expected.isEmpty()) {
             // Give a wrongly opened window every chance to show up.
             QTest::qWait(1000);
-            QCOMPARE(requestedAddresses(*m_profile), QStringList());
+            QCOMPARE(requestedAddresses(*m_popups), QStringList());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_profile), expected, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), expected, 15000);
         }
     }
 

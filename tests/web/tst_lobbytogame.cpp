@@ -114,9 +114,8 @@ private slots:
 
     void cleanup()
     {
+        // Its pop-ups go with it.
         m_client.reset();
-        for (PopupBrowserWindow *popup : m_profile->popups())
-            delete popup;
         m_operator->resetRequestCounts();
     }
 
@@ -174,7 +173,7 @@ private slots:
             if (ranPath.contains(u"relays"_s)) {
                 // The message was posted: the page that posts it says so.
                 const auto posted = [&] {
-                    for (PopupBrowserWindow *popup : m_profile->popups())
+                    for (PopupBrowserWindow *popup : m_client->popups->windows())
                         if (popup->page()->title() == u"posted"_s)
                             return true;
                     return evaluate(lobby(), u"[...document.querySelectorAll('iframe')].length"_s)

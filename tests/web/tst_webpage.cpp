@@ -1,13 +1,17 @@
 #include "app/channeltable.h"
 #include "browser/clientprofile.h"
 #include "browser/popupbrowserwindow.h"
+#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
 #include "webtest.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -20,13 +24,30 @@ class TestWebPage : public QObject
 private:
     std::unique_ptr<DemoOperator> m_operator;
     std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<WebView> m_view;
+    QTemporaryDir m_files;
 
     WebPage *load(const QString &path)
     {
         WebPage *page = m_view->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
         page->navigate(m_operator->url(path).toString());
+        if (!complete.wait(15000))
+            return nullptr;
+        return page;
+    }
+
+    // Writes `body` to a file of the test's own and loads it.
+    WebPage *loadFile(const QString &name, const QByteArray &body)
+    {
+        QFile file(m_files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+            return nullptr;
+        file.close();
+        WebPage *page = m_view->webPage();
+        QSignalSpy complete(page, &WebPage::documentComplete);
+        page->load(QUrl::fromLocalFile(file.fileName()));
         if (!complete.wait(15000))
             return nullptr;
         return page;
@@ -55,11 +76,13 @@ private slots:
                             "<!DOCTYPE html><title>f</title><iframe src=\"http://localhost:"
                                 + QByteArray::number(m_operator->port()) + "/frame-navigates.html\"></iframe>");
         m_profile = std::make_unique<ClientProfile>();
+        m_popups = std::make_unique<PopupWindows>(*m_profile);
     }
 
     void init()
     {
         m_view = std::make_unique<WebView>(*m_profile);
+        m_popups->watch(m_view->webPage());
         m_view->resize(400, 300);
         m_view->show();
     }
@@ -67,12 +90,13 @@ private slots:
     void cleanup()
     {
         m_view.reset();
-        for (PopupBrowserWindow *popup : m_profile->popups())
+        for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
     }
 
     void cleanupTestCase()
     {
+        m_popups.reset();
         m_profile.reset();
         m_operator.reset();
     }
@@ -170,32 +194,43 @@ private slots:
 
     void popups_data()
     {
+        QTest::addColumn<bool>("fromFile"); // the opener is a local file, else a web page
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("http opens") << u"ORIGIN/popup.html"_s << true;
-        QTest::newRow("file does not open") << u"file:///etc/hostname"_s << false;
-        QTest::newRow("javascript does not open") << u"javascript:alert(1)"_s << false;
-        QTest::newRow("data does not open") << u"data:text/html,<p>x</p>"_s << false;
+        // Each refused row reaches the client: the engine would open it.
+        QTest::newRow("http opens") << false << u"ORIGIN/popup.html"_s << true;
+        // The engine refuses a file from a web page itself; a local page gets
+        // as far as the client.
+        QTest::newRow("file does not open") << true << u"file:///etc/hostname"_s << false;
+        // No dialog: one would wait for a click, not fail, if the window came.
+        QTest::newRow("javascript does not open")
+            << false << u"javascript:void(document.title = 1)"_s << false;
+        QTest::newRow("data does not open") << false << u"data:text/html,<p>x</p>"_s << false;
     }
 
     void popups()
     {
+        QFETCH(bool, fromFile);
         QFETCH(QString, address);
         QFETCH(bool, opens);
         address.replace(u"ORIGIN"_s, m_operator->origin());
 
-        WebPage *page = load(u"/opener.html"_s);
+        WebPage *page = fromFile ? loadFile(u"opener.html"_s, "<!DOCTYPE html><title>Opener</title>")
+                                 : load(u"/opener.html"_s);
         QVERIFY(page);
-        QSignalSpy opened(m_profile.get(), &ClientProfile::popupOpened);
+        // Opened as the launcher's link buttons open theirs: by a script of
+        // the client's, in a page that may open windows without a gesture.
+        page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
         page->runScript(openWindowScript(address));
         if (!opens) {
             QTest::qWait(1000); // time enough for a window that should not come
             QCOMPARE(opened.count(), 0);
-            QVERIFY(m_profile->popups().isEmpty());
+            QVERIFY(m_popups->windows().isEmpty());
             return;
         }
         QVERIFY(opened.wait(10000));
-        PopupBrowserWindow *popup = m_profile->popups().value(0);
+        PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
         QTRY_COMPARE(popup->windowTitle(), u"Pop-up page"_s);
         QCOMPARE(popup->hostText(), u"127.0.0.1"_s);
@@ -217,6 +252,68 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString(),
             u"denied 1"_s, 15000);
+    }
+
+    void asyncScriptResults_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("fulfilled");
+        QTest::addColumn<QVariant>("value");
+
+        QTest::newRow("a plain value") << u"40 + 2"_s << true << QVariant(42);
+        QTest::newRow("a promise that settles later")
+            << u"new Promise(resolve => setTimeout(() => resolve('later'), 100))"_s << true
+            << QVariant(u"later"_s);
+        QTest::newRow("a rejected promise")
+            << u"Promise.reject(new Error('refused'))"_s << false << QVariant(u"Error: refused"_s);
+        QTest::newRow("a throwing expression")
+            << u"(() => { throw new TypeError('broken'); })()"_s << false
+            << QVariant(u"TypeError: broken"_s);
+        QTest::newRow("runs apart from the page's own scripts")
+            << u"typeof window.pageSecret"_s << true << QVariant(u"undefined"_s);
+    }
+
+    void asyncScriptResults()
+    {
+        QFETCH(QString, expression);
+        QFETCH(bool, fulfilled);
+        QFETCH(QVariant, value);
+
+        WebPage *page = load(u"/opener.html"_s);
+        QVERIFY(page);
+        page->runScript(u"window.pageSecret = 'page';"_s);
+        int answers = 0;
+        bool gotFulfilled = false;
+        QVariant got;
+        page->runAsyncScript(expression, [&](bool ok, const QVariant &result) {
+            ++answers;
+            gotFulfilled = ok;
+            got = result;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 15000);
+        QCOMPARE(gotFulfilled, fulfilled);
+        QCOMPARE(got.toString(), value.toString());
+        // Once only.
+        QTest::qWait(200);
+        QCOMPARE(answers, 1);
+        // Nor can the page's scripts reach the client's channel.
+        QCOMPARE(evaluate(page, u"typeof window.quelvardChannelObjects"_s, QWebEngineScript::MainWorld),
+                 QVariant(u"undefined"_s));
+    }
+
+    void asyncScriptOfADocumentThatGoesIsNotFulfilled()
+    {
+        WebPage *page = load(u"/opener.html"_s);
+        QVERIFY(page);
+        int answers = 0;
+        bool gotFulfilled = true;
+        page->runAsyncScript(u"new Promise(() => {})"_s, [&](bool ok, const QVariant &) {
+            ++answers;
+            gotFulfilled = ok;
+        });
+        QVERIFY(load(u"/popup.html"_s));
+        QTRY_COMPARE(answers, 1);
+        QVERIFY(!gotFulfilled);
     }
 };
 

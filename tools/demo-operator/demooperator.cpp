@@ -8,9 +8,15 @@
 
 #include <httplib.h>
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -36,6 +42,9 @@ struct Fixture
 };
 
 enum class Caching { Revalidate, Day, Year };
+
+constexpr size_t SlowPieces = 32;
+constexpr auto SlowPause = std::chrono::milliseconds(125);
 
 struct SiteFile
 {
@@ -153,8 +162,11 @@ struct DemoOperator::Private
     std::thread m_thread;
     std::atomic<bool> m_listenReturned { false };
     std::atomic<quint16> m_port { 0 };
+    bool m_tls = false;
     std::atomic<bool> m_quiet { false };
     std::atomic<bool> m_autoEnter { false };
+    // Ends slow answers in progress when the server stops.
+    std::atomic<bool> m_stopping { false };
 
     mutable std::mutex m_mutex;
     QHash<QByteArray, Fixture> m_fixtures;
@@ -162,7 +174,9 @@ struct DemoOperator::Private
     QMap<QByteArray, QMap<QByteArray, int>> m_counts;
     // {"received": …, "body": …} per beacon
     QList<QByteArray> m_beacons;
+    QHash<QByteArray, QList<QByteArray>> m_cookieHeaders;
 
+    bool start(std::unique_ptr<httplib::Server> server, quint16 port);
     void configure(httplib::Server &server);
     void handle(const httplib::Request &req, httplib::Response &res);
     bool serveFixture(const httplib::Request &req, httplib::Response &res);
@@ -171,6 +185,7 @@ struct DemoOperator::Private
     void serveBeacon(const httplib::Request &req, httplib::Response &res);
     void serveBeacons(const httplib::Request &req, httplib::Response &res);
     void serveSite(const httplib::Request &req, httplib::Response &res);
+    bool serveDownload(const httplib::Request &req, httplib::Response &res);
     QByteArray countsJson() const;
 };
 
@@ -191,8 +206,10 @@ void DemoOperator::Private::configure(httplib::Server &server)
     // its request in the counts.
     server.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &) {
         if (!req.path.starts_with("/_demo/")) {
+            const QByteArray target = QByteArray::fromStdString(req.target);
             std::lock_guard lock(m_mutex);
-            ++m_counts[QByteArray::fromStdString(req.target)][QByteArray::fromStdString(req.method)];
+            ++m_counts[target][QByteArray::fromStdString(req.method)];
+            m_cookieHeaders[target].append(QByteArray::fromStdString(req.get_header_value("Cookie")));
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -218,6 +235,8 @@ void DemoOperator::Private::handle(const httplib::Request &req, httplib::Respons
         serveOwn(req, res);
         return;
     }
+    if (serveDownload(req, res))
+        return;
     serveSite(req, res);
 }
 
@@ -282,6 +301,40 @@ void DemoOperator::Private::serveBeacons(const httplib::Request &req, httplib::R
     setBody(res, list, "application/json");
 }
 
+bool DemoOperator::Private::serveDownload(const httplib::Request &req, httplib::Response &res)
+{
+    const bool patch = req.path == DemoOperator::PatchPath;
+    const bool slow = req.path == DemoOperator::SlowPath;
+    if (!patch && !slow)
+        return false;
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        return true;
+    }
+    const std::string name = req.path.substr(req.path.rfind('/') + 1);
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Content-Disposition", "attachment; filename=\"" + name + '"');
+    if (patch) {
+        setBody(res, DemoOperator::downloadBody(DemoOperator::PatchSize), "application/octet-stream");
+        return true;
+    }
+    // A piece, then a pause; a client that goes away or a server that stops
+    // ends it.
+    auto body = std::make_shared<QByteArray>(DemoOperator::downloadBody(DemoOperator::SlowSize));
+    res.set_content_provider(size_t(body->size()), "application/octet-stream",
+                             [this, body](size_t offset, size_t length, httplib::DataSink &sink) {
+        const size_t piece = size_t(body->size()) / SlowPieces;
+        if (offset > 0)
+            std::this_thread::sleep_for(SlowPause);
+        if (m_stopping)
+            return false;
+        return sink.write(body->constData() + offset, std::min(piece, length));
+    });
+    return true;
+}
+
 bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::Response &res)
 {
     Fixture fixture;
@@ -307,6 +360,7 @@ void DemoOperator::Private::serveCounts(const httplib::Request &req, httplib::Re
     if (req.method == "DELETE") {
         std::lock_guard lock(m_mutex);
         m_counts.clear();
+        m_cookieHeaders.clear();
         res.status = 204;
         return;
     }
@@ -370,6 +424,15 @@ void DemoOperator::Private::serveSite(const httplib::Request &req, httplib::Resp
     setBody(res, body, file->contentType);
 }
 
+QByteArray DemoOperator::downloadBody(qsizetype size)
+{
+    // Not periodic in any power of two, so that a piece out of place shows.
+    QByteArray body(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        body[i] = char((i * 7 + i / 251) & 0xff);
+    return body;
+}
+
 DemoOperator::DemoOperator()
     : m_impl(std::make_unique<Private>())
 {
@@ -384,9 +447,47 @@ bool DemoOperator::start(quint16 port)
 {
     if (m_impl->m_server)
         return false;
+    m_impl->m_tls = false;
+    return m_impl->start(std::make_unique<httplib::Server>(), port);
+}
 
-    auto server = std::make_unique<httplib::Server>();
-    m_impl->configure(*server);
+bool DemoOperator::startTls(quint16 port)
+{
+    if (m_impl->m_server)
+        return false;
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    // A key and a certificate for 127.0.0.1, valid for a day, signed with
+    // that key itself: no authority vouches for it.
+    const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), &EVP_PKEY_free);
+    const std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), &X509_free);
+    if (!key || !certificate)
+        return false;
+    X509_set_version(certificate.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -60);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 60 * 60);
+    X509_NAME *name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char *>(kHost), -1, -1, 0);
+    X509_set_issuer_name(certificate.get(), name);
+    X509_set_pubkey(certificate.get(), key.get());
+    if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0)
+        return false;
+    // The server takes references of its own.
+    auto server = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
+    if (!server->is_valid())
+        return false;
+    m_impl->m_tls = true;
+    return m_impl->start(std::move(server), port);
+#else
+    Q_UNUSED(port);
+    return false;
+#endif
+}
+
+bool DemoOperator::Private::start(std::unique_ptr<httplib::Server> server, quint16 port)
+{
+    configure(*server);
     int bound = -1;
     if (port == 0)
         bound = server->bind_to_any_port(kHost);
@@ -395,19 +496,23 @@ bool DemoOperator::start(quint16 port)
     if (bound <= 0)
         return false;
 
-    m_impl->m_server = std::move(server);
-    m_impl->m_port = quint16(bound);
-    m_impl->m_listenReturned = false;
-    m_impl->m_thread = std::thread([impl = m_impl.get()] {
-        impl->m_server->listen_after_bind();
-        impl->m_listenReturned = true;
+    m_server = std::move(server);
+    m_port = quint16(bound);
+    m_stopping = false;
+    m_listenReturned = false;
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listenReturned = true;
     });
     // The socket already listens; wait for the accept loop so that stop()
     // right after start() finds something to stop.
-    while (!m_impl->m_server->is_running() && !m_impl->m_listenReturned)
+    while (!m_server->is_running() && !m_listenReturned)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (m_impl->m_listenReturned) {
-        stop();
+    if (m_listenReturned) {
+        m_server->stop();
+        m_thread.join();
+        m_server.reset();
+        m_port = 0;
         return false;
     }
     return true;
@@ -417,6 +522,7 @@ void DemoOperator::stop()
 {
     if (!m_impl->m_server)
         return;
+    m_impl->m_stopping = true;
     m_impl->m_server->stop();
     if (m_impl->m_thread.joinable())
         m_impl->m_thread.join();
@@ -436,7 +542,8 @@ quint16 DemoOperator::port() const
 
 QString DemoOperator::origin() const
 {
-    return u"http://%1:%2"_s.arg(QLatin1StringView(kHost)).arg(port());
+    const auto scheme = m_impl->m_tls ? u"https"_s : u"http"_s;
+    return u"%1://%2:%3"_s.arg(scheme, QLatin1StringView(kHost)).arg(port());
 }
 
 QUrl DemoOperator::url(const QString &pathAndQuery) const
@@ -471,10 +578,17 @@ int DemoOperator::requestCount(const QString &pathAndQuery, const QByteArray &me
     return total;
 }
 
+QList<QByteArray> DemoOperator::cookieHeaders(const QString &pathAndQuery) const
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_cookieHeaders.value(pathAndQuery.toUtf8());
+}
+
 void DemoOperator::resetRequestCounts()
 {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_counts.clear();
+    m_impl->m_cookieHeaders.clear();
 }
 
 void DemoOperator::setQuiet(bool quiet)

@@ -21,6 +21,16 @@ public:
     DemoOperator();
     ~DemoOperator();
 
+    // Downloads of the site, served as attachments with a known body:
+    // downloadBody() of the size given.
+    static constexpr auto PatchPath = "/download/quelvard-patch.bin";
+    static constexpr qsizetype PatchSize = 192 * 1024;
+    // The same kind of file sent slowly, a piece at a time over about four
+    // seconds, so that a download can be followed and cancelled.
+    static constexpr auto SlowPath = "/download/quelvard-installer-slow.bin";
+    static constexpr qsizetype SlowSize = 32 * 32 * 1024;
+    static QByteArray downloadBody(qsizetype size);
+
     DemoOperator(const DemoOperator &) = delete;
     DemoOperator &operator=(const DemoOperator &) = delete;
 
@@ -28,12 +38,16 @@ public:
     // socket accepts connections; false when the port is taken or the server
     // already runs.
     bool start(quint16 port = 0);
+    // The same site over https, with a certificate for 127.0.0.1 made up at
+    // start and signed by itself: one a browser must refuse. False where the
+    // server was built without TLS.
+    bool startTls(quint16 port = 0);
     void stop();
     bool isRunning() const;
 
     // 0 while stopped.
     quint16 port() const;
-    // "http://127.0.0.1:<port>"
+    // "http://127.0.0.1:<port>", or https after startTls()
     QString origin() const;
     // origin() followed by a path that starts with '/'.
     QUrl url(const QString &pathAndQuery) const;
@@ -49,6 +63,10 @@ public:
     // as the client sent it); an empty method counts every method. The
     // server's own /_demo/ endpoints are not counted.
     int requestCount(const QString &pathAndQuery, const QByteArray &method = {}) const;
+    // The Cookie header of each request seen for a target, oldest first; an
+    // empty entry for a request that sent none.
+    QList<QByteArray> cookieHeaders(const QString &pathAndQuery) const;
+    // Forgets the counts and the cookie headers.
     void resetRequestCounts();
 
     // The self-entering mode, for timing the way from lobby to game: the lobby

@@ -1,0 +1,114 @@
+#include "browser/cacheclearer.h"
+
+#include "browser/cacheentryfiles.h"
+#include "browser/webpage.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCache, "quelvard.cache")
+
+constexpr int PollInterval = 100;
+
+// Runs in the client's world of the game page. Storage that a document
+// outside a secure context cannot hold does not exist for its origin.
+const auto ClearGameStorageScript = uR"((async function () {
+    if (!window.isSecureContext)
+        return 0;
+    let removed = 0;
+    if (window.caches) {
+        for (const name of await caches.keys()) {
+            if (await caches.delete(name))
+                ++removed;
+        }
+    }
+    if (navigator.serviceWorker) {
+        for (const registration of await navigator.serviceWorker.getRegistrations()) {
+            if (await registration.unregister())
+                ++removed;
+        }
+    }
+    return removed;
+})())"_s;
+
+bool isWebOrigin(const QUrl &url)
+{
+    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
+}
+
+} // namespace
+
+EngineCacheClearer::EngineCacheClearer(QWebEngineProfile *profile, WebPage *gamePage, QObject *parent)
+    : QObject(parent)
+    , m_profile(profile)
+    , m_gamePage(gamePage)
+{
+}
+
+void EngineCacheClearer::clearHttpCache(Done done)
+{
+    if (!m_profile) {
+        done(false);
+        return;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_profile, &QWebEngineProfile::clearHttpCacheCompleted, this,
+                          [connection, done] {
+        disconnect(*connection);
+        done(true);
+    });
+    m_profile->clearHttpCache();
+#else
+    // Nothing says when the engine is done: watch the entries that exist now
+    // go. New ones that a running game writes meanwhile do not count.
+    const QString folder = CacheEntryFiles::entryFolder(m_profile->cachePath());
+    const CacheEntryFiles before = CacheEntryFiles::snapshot(folder);
+    m_profile->clearHttpCache();
+
+    auto *poll = new QTimer(this);
+    poll->setInterval(PollInterval);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const int timeout = m_httpCacheTimeout;
+    const auto check = [poll, folder, before, elapsed, timeout, done] {
+        const bool gone = before.goneFrom(folder);
+        if (!gone && elapsed.elapsed() < timeout)
+            return;
+        if (gone)
+            qCDebug(lcCache) << "The HTTP cache's" << before.size() << "entries went in"
+                             << elapsed.elapsed() << "ms";
+        else
+            qCWarning(lcCache) << "The HTTP cache still holds entries after" << timeout << "ms";
+        poll->stop();
+        poll->deleteLater();
+        done(gone);
+    };
+    connect(poll, &QTimer::timeout, this, check);
+    poll->start();
+#endif
+}
+
+void EngineCacheClearer::clearGameStorage(Done done)
+{
+    // No game, or a document of no web origin: nothing of a game to clear.
+    if (!m_gamePage || !isWebOrigin(m_gamePage->url())) {
+        done(true);
+        return;
+    }
+    m_gamePage->runAsyncScript(ClearGameStorageScript, [done](bool fulfilled, const QVariant &value) {
+        if (fulfilled)
+            qCInfo(lcCache) << "Removed" << value.toInt() << "caches and service workers of the game";
+        else
+            qCWarning(lcCache).noquote() << "Clearing the game's storage failed:" << value.toString();
+        done(fulfilled);
+    });
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QTimer;
+class QWebEngineProfile;
+class WebPage;
+
+// What the cache-clean dialog clears. Each clear reports its outcome once,
+// later or at once; one that hangs may never report, so the caller keeps
+// its own deadline. Cookies and local storage are never touched.
+class CacheClearer
+{
+public:
+    using Done = std::function<void(bool cleared)>;
+
+    virtual ~CacheClearer() = default;
+
+    // The profile's HTTP cache: every cached file of every site.
+    virtual void clearHttpCache(Done done) = 0;
+    // The game origin's Cache Storage and service-worker registrations.
+    virtual void clearGameStorage(Done done) = 0;
+};
+
+// The clears on the client's engine: the profile's disk cache, and the
+// storage of the origin the game page shows.
+class EngineCacheClearer : public QObject, public CacheClearer
+{
+    Q_OBJECT
+
+public:
+    EngineCacheClearer(QWebEngineProfile *profile, WebPage *gamePage, QObject *parent = nullptr);
+
+    void clearHttpCache(Done done) override;
+    void clearGameStorage(Done done) override;
+
+    // How long a cache clear may take before it counts as failed (Qt before
+    // 6.7, which does not say when it is done).
+    void setHttpCacheTimeout(int milliseconds) { m_httpCacheTimeout = milliseconds; }
+
+private:
+    QPointer<QWebEngineProfile> m_profile;
+    QPointer<WebPage> m_gamePage;
+    int m_httpCacheTimeout = 20000;
+};

@@ -1,0 +1,120 @@
+#include "browser/downloaditem.h"
+
+#include "ui_downloaditem.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QLocale>
+#include <QUrl>
+#include <QWebEngineDownloadRequest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString dataSize(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1);
+}
+
+} // namespace
+
+DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, QWidget *parent)
+    : QFrame(parent)
+    , m_ui(std::make_unique<Ui::DownloadItem>())
+    , m_download(download)
+    , m_folder(download->downloadDirectory())
+{
+    m_ui->setupUi(this);
+    setUpButtons();
+    connect(m_ui->cancelButton, &QPushButton::clicked, download, &QWebEngineDownloadRequest::cancel);
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadItem::update);
+    connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadItem::update);
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadItem::update);
+    connect(download, &QWebEngineDownloadRequest::downloadFileNameChanged, this, &DownloadItem::update);
+    // The engine may drop the request on its own (the profile goes first).
+    connect(download, &QObject::destroyed, this, [this] {
+        if (!m_ended)
+            end(u"下载已中断。"_s);
+    });
+    update();
+}
+
+DownloadItem::DownloadItem(const QString &fileName, const QString &failure, QWidget *parent)
+    : QFrame(parent)
+    , m_ui(std::make_unique<Ui::DownloadItem>())
+{
+    m_ui->setupUi(this);
+    setUpButtons();
+    m_ui->fileNameLabel->setText(fileName);
+    m_ui->openFolderButton->hide();
+    end(failure);
+}
+
+DownloadItem::~DownloadItem() = default;
+
+void DownloadItem::setUpButtons()
+{
+    m_ui->removeButton->hide();
+    connect(m_ui->removeButton, &QPushButton::clicked, this, &DownloadItem::removeRequested);
+    connect(m_ui->openFolderButton, &QPushButton::clicked, this, &DownloadItem::openFolder);
+}
+
+QString DownloadItem::fileName() const
+{
+    return m_ui->fileNameLabel->text();
+}
+
+QString DownloadItem::statusText() const
+{
+    return m_ui->statusLabel->text();
+}
+
+void DownloadItem::update()
+{
+    if (!m_download || m_ended)
+        return;
+    m_ui->fileNameLabel->setText(m_download->downloadFileName());
+    const qint64 received = m_download->receivedBytes();
+    const qint64 total = m_download->totalBytes();
+
+    switch (m_download->state()) {
+    case QWebEngineDownloadRequest::DownloadRequested:
+    case QWebEngineDownloadRequest::DownloadInProgress:
+        if (total > 0) {
+            m_ui->progressBar->setRange(0, 1000);
+            m_ui->progressBar->setValue(int(qBound(qint64(0), received * 1000 / total, qint64(1000))));
+            m_ui->statusLabel->setText(u"已下载 %1 / %2"_s.arg(dataSize(received), dataSize(total)));
+        } else {
+            // Size unknown: the bar only says that it runs.
+            m_ui->progressBar->setRange(0, 0);
+            m_ui->statusLabel->setText(u"已下载 %1"_s.arg(dataSize(received)));
+        }
+        return;
+    case QWebEngineDownloadRequest::DownloadCompleted:
+        end(u"下载完成，已保存到下载文件夹。"_s);
+        return;
+    case QWebEngineDownloadRequest::DownloadCancelled:
+        end(u"已取消下载，没有保存文件。"_s);
+        return;
+    case QWebEngineDownloadRequest::DownloadInterrupted:
+        end(u"下载失败：%1"_s.arg(m_download->interruptReasonString()));
+        return;
+    }
+}
+
+void DownloadItem::end(const QString &status)
+{
+    m_ended = true;
+    m_ui->progressBar->hide();
+    m_ui->cancelButton->hide();
+    m_ui->removeButton->show();
+    m_ui->statusLabel->setText(status);
+}
+
+void DownloadItem::openFolder()
+{
+    // The folder, never the file: nothing downloaded is opened or run.
+    if (!m_folder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(m_folder).absolutePath()));
+}

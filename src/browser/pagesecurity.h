@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// What the address strip of a pop-up tells the player about the connection.
+enum class PageSecurity {
+    None,      // no web page (yet)
+    Secure,    // https with a certificate the engine accepted
+    Local,     // http on this computer: nothing travels over a network
+    NotSecure, // http to another computer, or https whose certificate was refused
+};
+
+PageSecurity pageSecurity(const QUrl &url, bool certificateRefused = false);
+
+// The strip's text: the host, after a mark for secure and not secure pages.
+QString hostStripText(const QUrl &url, bool certificateRefused = false);

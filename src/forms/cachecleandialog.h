@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class CacheCleanDialog;
+}
+
+class CacheClearer;
+class QTimer;
+
+// Clears the browser's HTTP cache and the game's Cache Storage (the "Flash"
+// option) once the player has typed YES. Created once and kept: text, boxes
+// and result lines stay from one opening to the next. A run works in the
+// background; each chosen clear adds a line saying whether it worked, the
+// browser's first.
+class CacheCleanDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The result lines.
+    static constexpr char16_t BrowserCleared[] = u"浏览器缓存清理成功！";
+    static constexpr char16_t BrowserFailed[] = u"浏览器缓存清理失败！";
+    static constexpr char16_t FlashCleared[] = u"Flash缓存清理成功！";
+    static constexpr char16_t FlashFailed[] = u"Flash缓存清理失败！";
+
+    CacheCleanDialog(std::unique_ptr<CacheClearer> clearer, QWidget *parent = nullptr);
+    ~CacheCleanDialog() override;
+
+    // Replaces what the runs clear with.
+    void setClearer(std::unique_ptr<CacheClearer> clearer);
+    // How long a run waits for a clear before it counts as failed.
+    void setClearTimeout(int milliseconds);
+
+signals:
+    // A run has written its last line.
+    void runFinished();
+
+private:
+    enum class Outcome { NotChosen, Pending, Cleared, Failed };
+    struct Run
+    {
+        bool active = false;
+        int id = 0;
+        Outcome browser = Outcome::NotChosen;
+        Outcome flash = Outcome::NotChosen;
+        bool browserReported = false;
+        bool flashReported = false;
+    };
+
+    void updateCleanButton();
+    void startRun();
+    // Starts clearing the browser's HTTP cache for the current run.
+    void clearUrlCache();
+    void clearFlashCache();
+    void settle(int runId, Outcome Run::*which, bool cleared);
+    void report();
+    void appendLine(const char16_t *line);
+
+    std::unique_ptr<Ui::CacheCleanDialog> m_ui;
+    std::unique_ptr<CacheClearer> m_clearer;
+    QTimer *m_deadline;
+    Run m_run;
+};

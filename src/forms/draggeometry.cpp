@@ -1,0 +1,63 @@
+#include "forms/draggeometry.h"
+
+QRect draggedGeometry(HitArea area, QRect start, QSize minimum, QPoint travel)
+{
+    if (area == HitArea::Client)
+        return start;
+    if (area == HitArea::Caption)
+        return start.translated(travel);
+
+    QRect geometry = start;
+    const Qt::Edges edges = edgesFor(area);
+    if (edges & Qt::LeftEdge)
+        geometry.setLeft(qMin(start.left() + travel.x(), start.right() + 1 - minimum.width()));
+    if (edges & Qt::RightEdge)
+        geometry.setRight(qMax(start.right() + travel.x(), start.left() - 1 + minimum.width()));
+    if (edges & Qt::TopEdge)
+        geometry.setTop(qMin(start.top() + travel.y(), start.bottom() + 1 - minimum.height()));
+    if (edges & Qt::BottomEdge)
+        geometry.setBottom(qMax(start.bottom() + travel.y(), start.top() - 1 + minimum.height()));
+    return geometry;
+}
+
+QPoint dragAnchor(HitArea area, QRect start, QRect geometry, QPoint pressPos, QPoint travel)
+{
+    QPoint anchor = pressPos + travel;
+    const Qt::Edges edges = edgesFor(area);
+    if (edges & Qt::LeftEdge)
+        anchor.setX(pressPos.x() + geometry.left() - start.left());
+    if (edges & Qt::RightEdge)
+        anchor.setX(pressPos.x() + geometry.right() - start.right());
+    if (edges & Qt::TopEdge)
+        anchor.setY(pressPos.y() + geometry.top() - start.top());
+    if (edges & Qt::BottomEdge)
+        anchor.setY(pressPos.y() + geometry.bottom() - start.bottom());
+    return anchor;
+}
+
+int moveResizeDirection(HitArea area)
+{
+    switch (area) {
+    case HitArea::TopLeft:
+        return 0;
+    case HitArea::Top:
+        return 1;
+    case HitArea::TopRight:
+        return 2;
+    case HitArea::Right:
+        return 3;
+    case HitArea::BottomRight:
+        return 4;
+    case HitArea::Bottom:
+        return 5;
+    case HitArea::BottomLeft:
+        return 6;
+    case HitArea::Left:
+        return 7;
+    case HitArea::Caption:
+        return 8;
+    case HitArea::Client:
+        break;
+    }
+    return -1;
+}

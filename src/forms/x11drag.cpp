@@ -1,0 +1,103 @@
+#include "forms/x11drag.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+template<typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_connection_t *x11Connection()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, std::string_view name)
+{
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 0, uint16_t(name.size()), name.data()),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+bool supportedByWindowManager(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t feature)
+{
+    const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
+    const ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i) {
+        if (atoms[i] == feature)
+            return true;
+    }
+    return false;
+}
+
+// The X server counts device pixels; Qt scales about each screen's origin.
+QPoint devicePixels(const QWindow *window, QPoint globalPos)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return globalPos;
+    const QPoint origin = screen->geometry().topLeft();
+    return origin + (globalPos - origin) * window->devicePixelRatio();
+}
+
+} // namespace
+
+bool isX11()
+{
+    return x11Connection() != nullptr;
+}
+
+bool startX11MoveResize(QWindow *window, int direction, QPoint globalPos)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window || direction < 0)
+        return false;
+    const auto id = xcb_window_t(window->winId());
+    const ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+    if (!geometry)
+        return false;
+    const xcb_window_t root = geometry->root;
+    const xcb_atom_t moveResize = atom(connection, "_NET_WM_MOVERESIZE");
+    if (moveResize == XCB_ATOM_NONE || !supportedByWindowManager(connection, root, moveResize))
+        return false;
+
+    const QPoint pointer = devicePixels(window, globalPos);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = moveResize;
+    message.data.data32[0] = uint32_t(pointer.x());
+    message.data.data32[1] = uint32_t(pointer.y());
+    message.data.data32[2] = uint32_t(direction);
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    message.data.data32[4] = 1; // from an ordinary application
+    // The window manager takes the pointer over: our implicit grab must go.
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+    return true;
+}

@@ -1,0 +1,99 @@
+# shellcheck shell=bash disable=SC2034,SC2154
+# Helpers of the end-to-end scripts, sourced by them. The script sets `port`
+# (the demo operator's) and `demo` (its program), and defines `fail`, which
+# may stop the script or only count. Variables set here for the script
+# (found, field_x, ...) are used there.
+
+client_pid='' demo_pid=''
+
+# Ends the client with its whole session (its engine helpers too).
+stop_client() {
+    [ -n "$client_pid" ] || return 0
+    kill -TERM -- "-$client_pid" 2>/dev/null || true
+    for _ in $(seq 50); do pgrep -g "$client_pid" >/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$client_pid" 2>/dev/null || true
+    client_pid=''
+}
+
+# Ends what the script started; set as the EXIT trap.
+cleanup() {
+    stop_client
+    if [ -n "$demo_pid" ]; then
+        kill "$demo_pid" 2>/dev/null || true
+        wait "$demo_pid" 2>/dev/null || true
+    fi
+}
+
+wait_for() { # seconds, command...
+    local limit=$1
+    shift
+    for _ in $(seq $((limit * 10))); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+requests() {
+    # What the browser fetched so far, from the operator's counters.
+    exec 5<>"/dev/tcp/127.0.0.1/$port"
+    printf 'GET /_demo/requests HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&5
+    sed -n '/^{/p' <&5
+    exec 5>&-
+}
+count() { # request prefix → how often the operator saw requests starting so
+    requests | grep -o "\"$1[^\"]*\":[0-9]*" | awk -F: '{n += $NF} END {print n + 0}'
+}
+
+operator_up() { # log → our operator runs and holds the port
+    kill -0 "$demo_pid" && grep -q 'listening on' "$1"
+}
+# Starts the demo operator and makes sure it is the one that answers on the
+# port, not a leftover or another build tree's: it prints its address only once
+# it holds the port (it does not share one), and a fresh one has counted
+# nothing yet.
+start_operator() { # log
+    "$demo" --port "$port" --quiet >"$1" 2>&1 &
+    demo_pid=$!
+    if ! wait_for 10 operator_up "$1"; then
+        fail "the demo operator did not start on port $port: $(cat "$1")"
+        return 1
+    fi
+    local counts
+    counts=$(requests)
+    if [ "$counts" != '{}' ]; then
+        fail "the operator on port $port has counts already ($counts): not the one just started"
+        return 1
+    fi
+}
+
+pixel() { # x y → #RRGGBB of the screen
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+golden() { # x y: the lobby's gold buttons, red well above blue
+    local c r b
+    c=$(pixel "$1" "$2")
+    [ -n "$c" ] || return 1
+    r=$((16#${c:1:2})) b=$((16#${c:5:2}))
+    [ "$r" -ge 160 ] && [ "$((r - b))" -ge 80 ]
+}
+not_golden() { ! golden "$@"; }
+
+geometry() { # window → "x y width height" on the screen
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+# Sets `found`. A search fails outright when a window goes away under it.
+find_window() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ]; }
+
+# Where the lobby's controls are, for a launcher at x y: the lobby page fills
+# the launcher's panel at (370,195), 675x360; the card's content starts 386,35
+# into it, 248 wide, and its rows have fixed heights. Sets field_x/_y (the
+# name field), login_x/_y (the gold login button) and server_x/_y (the second
+# server in the grid).
+lobby_controls() { # x y
+    local panel_x=$(($1 + 370)) panel_y=$(($2 + 195))
+    field_x=$((panel_x + 510)) field_y=$((panel_y + 89))
+    login_x=$((panel_x + 510)) login_y=$((panel_y + 237))
+    server_x=$((panel_x + 574)) server_y=$((panel_y + 196))
+}

@@ -1,0 +1,110 @@
+// The test variant of the client, exactly as main() runs it, taking ways out
+// that input cannot reach on the offscreen platform: each line on standard
+// input names one, and the driver takes it as the player would (a click on a
+// button or a menu item, a close from the window manager).
+//
+//   exitdriver < ways      (ways: see takeWayOut)
+
+#include "app/client.h"
+#include "buildsettings.h"
+#include "controls/skinbutton.h"
+#include "forms/gamewindow.h"
+#include "forms/launcherwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename T>
+T *topLevel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+void click(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Opens `menu` and clicks its item `name`.
+bool chooseFromMenu(QMenu *menu, QPoint at, const QString &name)
+{
+    auto *action = menu->findChild<QAction *>(name);
+    if (!action)
+        return false;
+    menu->popup(at);
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    return true;
+}
+
+bool takeWayOut(const QString &way)
+{
+    auto *launcher = topLevel<LauncherWindow>();
+    auto *game = topLevel<GameWindow>();
+    if (!launcher || !game)
+        return false;
+    if (way == u"launcher-close-button"_s)
+        click(launcher->findChild<SkinButton *>(u"closeButton"_s));
+    else if (way == u"launcher-window-manager"_s)
+        return launcher->windowHandle() && launcher->windowHandle()->close();
+    else if (way == u"game-close-button"_s)
+        click(game->findChild<SkinButton *>(u"closeButton"_s));
+    else if (way == u"game-menu-quit"_s)
+        return chooseFromMenu(game->mainMenu(), game->menuPosition(), u"quitAction"_s);
+    else if (way == u"tray-menu-quit"_s)
+        return chooseFromMenu(game->trayMenu(), game->geometry().center(), u"trayQuitAction"_s);
+    else if (way == u"game-window-manager"_s)
+        return game->windowHandle() && game->windowHandle()->close();
+    else if (way == u"open-cache-clean-dialog"_s)
+        game->openCacheCleanDialog();
+    else
+        return false;
+    return true;
+}
+
+void listenForWaysOut()
+{
+    auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [notifier] {
+        static QByteArray pending;
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            notifier->setEnabled(false);
+            return;
+        }
+        pending.append(buffer, got);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString way = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (!takeWayOut(way))
+                std::fprintf(stderr, "exitdriver: cannot take the way out '%s'\n", qPrintable(way));
+        }
+    });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(listenForWaysOut)
+
+int main(int argc, char **argv)
+{
+    return runClient(argc, argv, BuildSettings::channel());
+}

@@ -1,0 +1,201 @@
+// The cache-clean dialog with the real engine and the demo operator: the
+// player's stale game files are fetched again after a browser-cache run, the
+// game origin's Cache Storage and service workers go with a Flash run, and
+// the login (cookies) and local storage stay through both.
+
+#include "browser/clientprofile.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "forms/cachecleandialog.h"
+#include "forms/gamewindow.h"
+#include "webtest.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+constexpr auto Sprites = u"/game/sprites.svg";
+
+// What the page's own scripts see, read back once a promise has settled.
+const auto StorageProbe = uR"((async () => {
+    const workers = await navigator.serviceWorker.getRegistrations();
+    window.probe = JSON.stringify({
+        caches: (await caches.keys()).length,
+        workers: workers.length,
+        cookie: document.cookie,
+        stored: localStorage.getItem('progress'),
+    });
+})())"_s;
+
+const auto ServiceWorkerGame = uR"(<!DOCTYPE html><title>worker game</title><script>
+document.cookie = 'session=abc; max-age=3600; path=/';
+localStorage.setItem('progress', 'level 7');
+Promise.all([
+    caches.open('game-assets-v1').then(c => c.put('/assets/level7.bin', new Response('level data'))),
+    navigator.serviceWorker.register('/sw.js').then(() => navigator.serviceWorker.ready),
+]).then(() => { document.title = 'ready'; }, e => { document.title = 'failed: ' + e; });
+</script>)"_s;
+
+} // namespace
+
+class TestCacheClean : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<GameWindow> m_window;
+
+    WebPage *page() const { return m_window->browser()->webPage(); }
+    CacheCleanDialog *dialog() const { return m_window->cacheCleanDialog(); }
+
+    bool loadGame(const QString &path)
+    {
+        QSignalSpy complete(page(), &WebPage::documentComplete);
+        m_window->loadGame(m_operator->url(path).toString());
+        return complete.wait(LoadTimeout);
+    }
+
+    // The player's way: the menu item, the boxes, YES, the button.
+    QStringList runDialog(bool browser, bool flash)
+    {
+        m_window->findChild<QAction *>(u"clearCacheAction"_s)->trigger();
+        dialog()->findChild<QCheckBox *>(u"browserCacheCheck"_s)->setChecked(browser);
+        dialog()->findChild<QCheckBox *>(u"flashCacheCheck"_s)->setChecked(flash);
+        auto *edit = dialog()->findChild<QLineEdit *>(u"confirmEdit"_s);
+        edit->clear();
+        QTest::keyClicks(edit, u"YES"_s);
+        QSignalSpy finished(dialog(), &CacheCleanDialog::runFinished);
+        QTest::mouseClick(dialog()->findChild<QPushButton *>(u"cleanButton"_s), Qt::LeftButton);
+        if (!finished.wait(60000))
+            return {u"<no end>"_s};
+        QStringList lines;
+        const auto *list = dialog()->findChild<QListWidget *>(u"resultList"_s);
+        for (int row = 0; row < list->count(); ++row)
+            lines.append(list->item(row)->text());
+        dialog()->close();
+        return lines;
+    }
+
+    // Whether the page has the sprite sheet, whichever way it came.
+    bool spritesShown()
+    {
+        return QTest::qWaitFor([&] {
+            return evaluate(page(), u"performance.getEntriesByName(location.origin + '/game/sprites.svg')"
+                                    ".length"_s, QWebEngineScript::MainWorld).toInt() == 1;
+        }, LoadTimeout);
+    }
+
+    QJsonObject probeStorage()
+    {
+        page()->runJavaScript(u"window.probe = undefined;"_s + StorageProbe, QWebEngineScript::MainWorld);
+        QString json;
+        const bool answered = QTest::qWaitFor([&] {
+            json = evaluate(page(), u"window.probe || ''"_s, QWebEngineScript::MainWorld).toString();
+            return !json.isEmpty();
+        }, LoadTimeout);
+        return answered ? QJsonDocument::fromJson(json.toUtf8()).object() : QJsonObject();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        m_operator->addPage(u"/worker-game.html"_s, "text/html; charset=utf-8", ServiceWorkerGame.toUtf8());
+        m_operator->addPage(u"/sw.js"_s, "text/javascript",
+                            "self.addEventListener('fetch', () => {});");
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void init()
+    {
+        m_window = std::make_unique<GameWindow>(*m_profile);
+        m_window->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void browserRunFetchesTheGameFilesAgain_data()
+    {
+        QTest::addColumn<bool>("run");
+        QTest::newRow("after a browser-cache run: from the server, logged in") << true;
+        QTest::newRow("without a run: from the cache (control)") << false;
+    }
+
+    void browserRunFetchesTheGameFilesAgain()
+    {
+        QFETCH(bool, run);
+
+        // Logged in by the game page's cookie; the year-long sprite sheet is cached.
+        QVERIFY(loadGame(u"/game/?server=1&name=cache-tester"_s));
+        QVERIFY(spritesShown());
+        const QByteArray login = "qv_player=" + QByteArray("cache-tester").toBase64(
+                QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        QVERIFY(m_operator->cookieHeaders(QString::fromUtf16(Sprites)).constLast().contains(login));
+
+        if (run)
+            QCOMPARE(runDialog(true, false), QStringList{u"浏览器缓存清理成功！"_s});
+
+        m_operator->resetRequestCounts();
+        QSignalSpy complete(page(), &WebPage::documentComplete);
+        m_window->refreshPage();
+        QVERIFY(complete.wait(LoadTimeout));
+        QVERIFY(spritesShown());
+        QCOMPARE(m_operator->requestCount(QString::fromUtf16(Sprites)), run ? 1 : 0);
+        if (run) {
+            const QByteArray cookie = m_operator->cookieHeaders(QString::fromUtf16(Sprites)).constFirst();
+            QVERIFY2(cookie.contains(login), "Cookie: " + cookie);
+        }
+    }
+
+    void flashRunClearsTheGamesStorageOnly()
+    {
+        QVERIFY(loadGame(u"/worker-game.html"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(page()->title(), u"ready"_s, LoadTimeout);
+        const QJsonObject before = probeStorage();
+        QCOMPARE(before.value(u"caches"_s).toInt(), 1);
+        QCOMPARE(before.value(u"workers"_s).toInt(), 1);
+
+        // The default boxes: Flash only.
+        QCOMPARE(runDialog(false, true), QStringList{u"Flash缓存清理成功！"_s});
+
+        const QJsonObject after = probeStorage();
+        QCOMPARE(after.value(u"caches"_s).toInt(), 0);
+        QCOMPARE(after.value(u"workers"_s).toInt(), 0);
+        QVERIFY2(after.value(u"cookie"_s).toString().split(u"; "_s).contains(u"session=abc"_s),
+                 qPrintable(after.value(u"cookie"_s).toString()));
+        QCOMPARE(after.value(u"stored"_s).toString(), u"level 7"_s);
+    }
+
+    void flashRunWithoutAGameHasNothingToClear()
+    {
+        QCOMPARE(runDialog(true, true), (QStringList{u"浏览器缓存清理成功！"_s, u"Flash缓存清理成功！"_s}));
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestCacheClean)
+#include "tst_cacheclean.moc"

@@ -1,0 +1,311 @@
+#include "app/channeltable.h"
+#include "browser/clientdownloads.h"
+#include "browser/clientprofile.h"
+#include "browser/downloaditem.h"
+#include "browser/downloadshelf.h"
+#include "browser/popupbrowserwindow.h"
+#include "browser/popupwindows.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "forms/launcherwindow.h"
+#include "webtest.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+// The slow download takes about four seconds.
+constexpr int DownloadTimeout = 30000;
+
+const auto Completed = u"下载完成，已保存到下载文件夹。"_s;
+
+// Catches what the client asks the desktop to open, instead of the desktop.
+class DesktopOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+// Downloads that pages of the client's windows start, against the demo
+// operator's download routes, into a temporary download folder.
+class TestDownloads : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<PopupWindows> m_popups;
+    std::unique_ptr<ClientDownloads> m_downloads;
+    std::unique_ptr<LauncherWindow> m_launcher;
+    std::unique_ptr<WebView> m_opener;
+    std::unique_ptr<QTemporaryDir> m_folder;
+
+    QString folder() const { return m_folder->path(); }
+
+    QStringList filesInFolder() const
+    {
+        return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // A pop-up showing an operator page, opened as a link button's would be.
+    PopupBrowserWindow *openPopup()
+    {
+        m_opener = std::make_unique<WebView>(*m_profile);
+        m_popups->watch(m_opener->webPage());
+        m_opener->webPage()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        m_opener->show();
+        QSignalSpy complete(m_opener->webPage(), &WebPage::documentComplete);
+        m_opener->webPage()->navigate(m_operator->url(u"/page.html"_s).toString());
+        if (!complete.wait(LoadTimeout))
+            return nullptr;
+        QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
+        m_opener->webPage()->runScript(openWindowScript(m_operator->origin() + u"/page.html"_s));
+        if (!opened.wait(LoadTimeout))
+            return nullptr;
+        auto *popup = opened.at(0).at(0).value<PopupBrowserWindow *>();
+        if (!QTest::qWaitFor([&] { return popup->isShowingPage(); }, LoadTimeout))
+            return nullptr;
+        return popup;
+    }
+
+    // The launcher of the test build, its page on an operator page.
+    WebPage *openLauncherPage()
+    {
+        ChannelHosts hosts;
+        hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
+        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{TestChannelId, hosts}, *m_profile);
+        m_popups->watch(m_launcher->browser()->webPage());
+        m_launcher->show();
+        WebPage *page = m_launcher->browser()->webPage();
+        page->navigate(m_operator->url(u"/page.html"_s).toString());
+        if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(u"/page.html"_s) && !page->isBusy(); },
+                             LoadTimeout))
+            return nullptr;
+        return page;
+    }
+
+    // Starts the download at `path` from `page` and returns its item.
+    DownloadItem *startDownload(WebPage *page, const char *path)
+    {
+        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+        page->runScript(u"location.href = '%1';"_s.arg(QLatin1StringView(path)));
+        if (!started.wait(LoadTimeout))
+            return nullptr;
+        return started.at(0).at(0).value<DownloadItem *>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        m_operator->addPage(u"/page.html"_s, "text/html",
+                            "<!DOCTYPE html><title>Operator page</title><p>patches here</p>");
+        m_profile = std::make_unique<ClientProfile>();
+        m_popups = std::make_unique<PopupWindows>(*m_profile);
+        m_downloads = std::make_unique<ClientDownloads>(m_profile->profile());
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        m_profile->profile()->setDownloadPath(folder());
+    }
+
+    void cleanup()
+    {
+        m_launcher.reset();
+        m_opener.reset();
+        for (PopupBrowserWindow *popup : m_popups->windows())
+            delete popup;
+        // Wait for the engine to let go of the folder before it goes.
+        QTest::qWait(100);
+        m_folder.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_downloads.reset();
+        m_popups.reset();
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void downloadArrivesComplete_data()
+    {
+        QTest::addColumn<bool>("fromPopup");
+        QTest::newRow("from a pop-up: shown at its foot") << true;
+        QTest::newRow("from the launcher's page: in the download window, not over the lobby") << false;
+    }
+
+    void downloadArrivesComplete()
+    {
+        QFETCH(bool, fromPopup);
+
+        PopupBrowserWindow *popup = nullptr;
+        WebPage *page = nullptr;
+        if (fromPopup) {
+            popup = openPopup();
+            QVERIFY(popup);
+            page = popup->page();
+        } else {
+            page = openLauncherPage();
+            QVERIFY(page);
+        }
+        DownloadItem *item = startDownload(page, DemoOperator::PatchPath);
+        QVERIFY(item);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+
+        QCOMPARE(filesInFolder(), QStringList{u"quelvard-patch.bin"_s});
+        QFile file(QDir(folder()).filePath(u"quelvard-patch.bin"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), DemoOperator::downloadBody(DemoOperator::PatchSize));
+        QCOMPARE(item->fileName(), u"quelvard-patch.bin"_s);
+
+        DownloadShelf *shelf = fromPopup ? popup->downloads() : m_downloads->window();
+        QCOMPARE(shelf->items(), QList<DownloadItem *>{item});
+        QVERIFY(shelf->isVisible());
+        QCOMPARE(m_downloads->window()->isVisible(), !fromPopup);
+        if (fromPopup) {
+            QVERIFY(popup->isVisible());
+            QCOMPARE(page->url(), m_operator->url(u"/page.html"_s)); // the page stays
+        } else {
+            QVERIFY(m_downloads->window()->isWindow());
+            QVERIFY(m_launcher->isVisible());
+            m_downloads->window()->hide();
+            // The next test's window starts empty.
+            item->findChild<QPushButton *>(u"removeButton"_s)->click();
+        }
+    }
+
+    void theSameFileTwiceKeepsBoth()
+    {
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        for (int n = 0; n < 2; ++n) {
+            DownloadItem *item = startDownload(popup->page(), DemoOperator::PatchPath);
+            QVERIFY(item);
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+        }
+        QCOMPARE(filesInFolder(), (QStringList{u"quelvard-patch (1).bin"_s, u"quelvard-patch.bin"_s}));
+        for (const QString &name : filesInFolder()) {
+            QFile file(QDir(folder()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), DemoOperator::downloadBody(DemoOperator::PatchSize));
+        }
+        const QList<DownloadItem *> items = popup->downloads()->items();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(1)->fileName(), u"quelvard-patch (1).bin"_s);
+    }
+
+    void slowDownloadShowsItsProgress()
+    {
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        DownloadItem *item = startDownload(popup->page(), DemoOperator::SlowPath);
+        QVERIFY(item);
+        auto *bar = item->findChild<QProgressBar *>(u"progressBar"_s);
+        QVERIFY(bar);
+        QSignalSpy progress(bar, &QProgressBar::valueChanged);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+
+        QSet<int> between;
+        for (const QList<QVariant> &arguments : std::as_const(progress)) {
+            const int value = arguments.at(0).toInt();
+            if (value > bar->minimum() && value < bar->maximum())
+                between.insert(value);
+        }
+        QVERIFY2(between.size() >= 2, qPrintable(u"progress shown %1 times"_s.arg(between.size())));
+        QVERIFY(bar->isHidden());
+        QFile file(QDir(folder()).filePath(u"quelvard-installer-slow.bin"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), DemoOperator::downloadBody(DemoOperator::SlowSize));
+    }
+
+    void cancelLeavesNothing()
+    {
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        DownloadItem *item = startDownload(popup->page(), DemoOperator::SlowPath);
+        QVERIFY(item);
+        auto *bar = item->findChild<QProgressBar *>(u"progressBar"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, DownloadTimeout);
+        auto *cancel = item->findChild<QPushButton *>(u"cancelButton"_s);
+        QVERIFY(cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), u"已取消下载，没有保存文件。"_s, DownloadTimeout);
+        QVERIFY(!cancel->isVisible());
+        // Nothing under the final name, and no partial file left behind.
+        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
+        QVERIFY(popup->isVisible());
+    }
+
+    void folderThatCannotBeMadeSaysSo()
+    {
+        // A file stands where the folder would be made.
+        const QString blocker = QDir(folder()).filePath(u"not-a-folder"_s);
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_profile->profile()->setDownloadPath(blocker + u"/downloads"_s);
+
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Refused to download quelvard-patch.bin into .*"_s));
+        DownloadItem *item = startDownload(popup->page(), DemoOperator::PatchPath);
+        QVERIFY(item);
+        QVERIFY2(item->statusText().startsWith(u"无法保存：下载文件夹 "_s), qPrintable(item->statusText()));
+        QVERIFY(item->statusText().contains(u"not-a-folder"_s));
+        QCOMPARE(filesInFolder(), QStringList{u"not-a-folder"_s});
+        // The pop-up goes on as before.
+        QTest::qWait(300);
+        QCOMPARE(popup->page()->url(), m_operator->url(u"/page.html"_s));
+        QVERIFY(popup->isShowingPage());
+    }
+
+    void openFolderOpensTheFolderNotTheFile()
+    {
+        DesktopOpener desktop;
+        QDesktopServices::setUrlHandler(u"file"_s, &desktop, "open");
+        const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"file"_s); });
+
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        DownloadItem *item = startDownload(popup->page(), DemoOperator::PatchPath);
+        QVERIFY(item);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+        QCOMPARE(desktop.opened, QList<QUrl>()); // nothing opened by itself
+
+        QTest::mouseClick(item->findChild<QPushButton *>(u"openFolderButton"_s), Qt::LeftButton);
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(folder()).absolutePath())});
+        QVERIFY(QFileInfo(desktop.opened.at(0).toLocalFile()).isDir());
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestDownloads)
+#include "tst_downloads.moc"

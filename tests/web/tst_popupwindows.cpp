@@ -1,0 +1,396 @@
+#include "browser/clientprofile.h"
+#include "browser/popupbrowserwindow.h"
+#include "browser/popupwindows.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "demooperator.h"
+#include "forms/gamewindow.h"
+#include "webtest.h"
+
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWebEngineSettings>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+
+QByteArray html(const QString &body, const QString &title = u"t"_s)
+{
+    return (u"<!DOCTYPE html><meta charset=\"utf-8\"><title>%1</title>"_s.arg(title) + body).toUtf8();
+}
+
+// A button over the whole page; a click anywhere runs `onClick`.
+QByteArray clickPage(const QString &onClick)
+{
+    return html(u"<button id=\"b\" style=\"position:fixed;inset:0;width:100%;height:100%\""
+                " onclick=\"window.clicked = true; %1\">open</button>"_s.arg(onClick.toHtmlEscaped()));
+}
+
+// Work areas as a desktop would leave them: a 24 px tray strip along the top
+// of the main screen, a 60 px taskbar at the left of the other one.
+QRect workAreaOf(const QWidget *window)
+{
+    const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect whole = screen->geometry();
+    return screen->name() == u"main"_s ? whole.adjusted(0, 24, 0, 0) : whole.adjusted(60, 0, 0, 0);
+}
+
+} // namespace
+
+// The client's pop-up windows with the real engine, on two screens (the
+// test runs with tests/web/twoscreens.json): which pages may open them, how
+// many, where they open, and what they show.
+class TestPopupWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<PopupWindows> m_popups;
+    std::unique_ptr<WebView> m_opener;
+
+    QString origin() const { return m_operator->origin(); }
+
+    // A top-level view, as the launcher's or the game's page would be, whose
+    // window.open() requests the pop-up owner hears.
+    WebPage *openOpener(const QString &path, QPoint position = QPoint(100, 100))
+    {
+        m_opener = std::make_unique<WebView>(*m_profile);
+        m_popups->watch(m_opener->webPage());
+        m_opener->setGeometry(QRect(position, QSize(400, 300)));
+        m_opener->show();
+        WebPage *page = m_opener->webPage();
+        QSignalSpy complete(page, &WebPage::documentComplete);
+        page->navigate(m_operator->url(path).toString());
+        if (!complete.wait(LoadTimeout))
+            return nullptr;
+        return page;
+    }
+
+    // Clicks into the opener until its page has seen a click: a page takes
+    // input only once it has been drawn.
+    bool clickInOpener()
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            QTest::mouseClick(m_opener->focusProxy(), Qt::LeftButton, {}, QPoint(200, 150));
+            if (QTest::qWaitFor([&] {
+                    return evaluate(m_opener->webPage(), u"window.clicked === true"_s,
+                                    QWebEngineScript::MainWorld).toBool();
+                }, 500))
+                return true;
+        }
+        return false;
+    }
+
+    // Lets the opener open windows without a gesture, as the launcher's page may.
+    void allowWithoutGesture(WebPage *page)
+    {
+        page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    }
+
+    PopupBrowserWindow *openFromScript(WebPage *page, const QString &script)
+    {
+        QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
+        page->runScript(script);
+        if (!opened.wait(LoadTimeout))
+            return nullptr;
+        return opened.takeFirst().at(0).value<PopupBrowserWindow *>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        const auto page = [&](const QString &path, const QByteArray &body) {
+            m_operator->addPage(path, "text/html", body);
+        };
+        const QString target = origin() + u"/target.html"_s;
+        page(u"/target.html"_s, html(u"<p>target</p>"_s, u"Target"_s));
+        page(u"/counted.html"_s, html(u"<p>counted</p>"_s, u"Counted"_s));
+        page(u"/plain.html"_s, html(u"<p>opener</p>"_s));
+        page(u"/opens-on-load.html"_s,
+             html(u"<script>setTimeout(function () {"
+                  " window.result = String(window.open('%1')); }, 50);</script>"_s.arg(target)));
+        // The frame reports what its own window.open() gave to the page above it.
+        page(u"/frame-opens-on-load.html"_s,
+             html(u"<script>setTimeout(function () { var w = window.open('%1');"
+                  " window.top.postMessage('frame opened: ' + String(w), '*'); }, 50);</script>"_s
+                      .arg(target)));
+        page(u"/with-opening-frame.html"_s,
+             html(u"<script>addEventListener('message', function (e) { window.result = e.data; });</script>"
+                  "<iframe src=\"http://localhost:%1/frame-opens-on-load.html\"></iframe>"_s
+                      .arg(m_operator->port())));
+        page(u"/click-opens.html"_s,
+             clickPage(u"window.result = String(window.open('%1'));"_s.arg(target)));
+        // The usual way to open a payment window: a blank window on the click,
+        // its address once an answer has come (here: the address after '#').
+        page(u"/click-opens-blank.html"_s,
+             clickPage(u"window.w = window.open('');"
+                       " setTimeout(function () { w.location = decodeURIComponent(location.hash.slice(1));"
+                       " window.sent = true; }, 300);"_s));
+        m_profile = std::make_unique<ClientProfile>();
+        m_popups = std::make_unique<PopupWindows>(*m_profile);
+        m_popups->setWorkAreaProvider(workAreaOf);
+    }
+
+    void cleanup()
+    {
+        m_opener.reset();
+        for (PopupBrowserWindow *popup : m_popups->windows())
+            delete popup;
+        m_operator->resetRequestCounts();
+    }
+
+    void cleanupTestCase()
+    {
+        m_popups.reset();
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void windowsOpenOnTheGestureOnly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("result"); // what the page's window.open() gave
+        QTest::addColumn<bool>("opens");
+
+        QTest::newRow("page script without a gesture: no window")
+            << u"/opens-on-load.html"_s << false << u"null"_s << false;
+        QTest::newRow("frame from another host without a gesture: no window")
+            << u"/with-opening-frame.html"_s << false << u"frame opened: null"_s << false;
+        QTest::newRow("the player's click: the window opens")
+            << u"/click-opens.html"_s << true << u"[object Window]"_s << true;
+    }
+
+    void windowsOpenOnTheGestureOnly()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, click);
+        QFETCH(QString, result);
+        QFETCH(bool, opens);
+
+        QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
+        WebPage *page = openOpener(path);
+        QVERIFY(page);
+        if (click)
+            QVERIFY(clickInOpener());
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"window.result"_s, QWebEngineScript::MainWorld).toString(),
+                                  result, LoadTimeout);
+        if (!opens) {
+            QTest::qWait(500); // time enough for a window that should not come
+            QCOMPARE(opened.count(), 0);
+            QCOMPARE(m_operator->requestCount(u"/target.html"_s), 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, LoadTimeout);
+        PopupBrowserWindow *popup = m_popups->windows().value(0);
+        QVERIFY(popup);
+        QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), m_operator->url(u"/target.html"_s), LoadTimeout);
+        QTRY_VERIFY(popup->isShowingPage());
+    }
+
+    void atMostEightAreOpen()
+    {
+        WebPage *page = openOpener(u"/plain.html"_s);
+        QVERIFY(page);
+        allowWithoutGesture(page);
+        QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
+        QSignalSpy refused(m_popups.get(), &PopupWindows::refused);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^Refused a pop-up for .*\\?n=8 while 8 are open$"_s));
+        page->runScript(u"for (var n = 0; n < 9; ++n) window.open('/counted.html?n=' + n);"_s);
+
+        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 8, LoadTimeout);
+        QCOMPARE(refused.at(0).at(0).toUrl(), m_operator->url(u"/counted.html?n=8"_s));
+        QCOMPARE(m_popups->windows().size(), 8);
+        QTest::qWait(500); // the ninth page must not load later either
+        QCOMPARE(m_operator->requestCount(u"/counted.html?n=8"_s), 0);
+
+        // Once one closes, there is room for another.
+        m_popups->windows().first()->close();
+        QTRY_COMPARE(m_popups->windows().size(), 7);
+        QVERIFY(openFromScript(page, u"window.open('/counted.html?again')"_s));
+        QCOMPARE(m_popups->windows().size(), 8);
+    }
+
+    void blankWindowThenItsAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("shows");
+
+        QTest::newRow("an http address: that page opens") << u"ORIGIN/target.html"_s << true;
+        QTest::newRow("a script address: nothing opens") << u"javascript:'<h1>script</h1>'"_s << false;
+        QTest::newRow("a file address: nothing opens") << u"file:///etc/hostname"_s << false;
+    }
+
+    void blankWindowThenItsAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, shows);
+        address.replace(u"ORIGIN"_s, origin());
+
+        WebPage *page = openOpener(u"/click-opens-blank.html#"_s + QString::fromLatin1(QUrl::toPercentEncoding(address)));
+        QVERIFY(page);
+        QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
+        QVERIFY(clickInOpener());
+        QVERIFY(opened.count() == 1 || opened.wait(LoadTimeout));
+        PopupBrowserWindow *popup = m_popups->windows().value(0);
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, u"window.sent === true"_s, QWebEngineScript::MainWorld).toBool(),
+                                 LoadTimeout);
+
+        if (shows) {
+            QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), QUrl(address), LoadTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
+            QTRY_COMPARE(popup->windowTitle(), u"Target"_s);
+            QCOMPARE(popup->hostText(), u"127.0.0.1"_s);
+            return;
+        }
+        QTest::qWait(1000); // time enough for a page that should not come
+        QVERIFY(!popup->isShowingPage());
+        QVERIFY(popup->isVisible());
+        QVERIFY(!isWebAddress(popup->page()->url()));
+        QVERIFY(popup->page()->url().scheme() != u"file"_s);
+        QCOMPARE(popup->hostText(), QString());
+    }
+
+    void placedInTheOpenersWorkArea_data()
+    {
+        QTest::addColumn<QPoint>("openerAt");
+        QTest::addColumn<QString>("features");
+        QTest::addColumn<QSize>("pageSize"); // empty: not compared
+
+        QTest::newRow("main screen, tray strip at the top, no size asked (the link buttons)")
+            << QPoint(100, 100) << u"channelmode=1,resizable=yes,toolbar=no,menubar=no,titlebar=no,scrollbars=yes"_s
+            << QSize();
+        QTest::newRow("screen left of and above the main one, taskbar at its left")
+            << QPoint(-1000, -200) << QString() << QSize();
+        QTest::newRow("a size asked: the page gets it")
+            << QPoint(100, 100) << u"width=500,height=400"_s << QSize(500, 400);
+        QTest::newRow("larger than the work area: no larger than it")
+            << QPoint(-1000, -200) << u"width=4000,height=3000"_s << QSize();
+        QTest::newRow("a position far off screen: still inside")
+            << QPoint(100, 100) << u"left=-5000,top=9000,width=600,height=400"_s << QSize(600, 400);
+    }
+
+    void placedInTheOpenersWorkArea()
+    {
+        QFETCH(QPoint, openerAt);
+        QFETCH(QString, features);
+        QFETCH(QSize, pageSize);
+
+        WebPage *page = openOpener(u"/plain.html"_s, openerAt);
+        QVERIFY(page);
+        allowWithoutGesture(page);
+        const QScreen *screen = m_opener->screen();
+        const QRect workArea = workAreaOf(m_opener.get());
+        QVERIFY(screen->geometry().contains(openerAt));
+
+        QList<QRect> frames;
+        for (int n = 0; n < 3; ++n) {
+            PopupBrowserWindow *popup = openFromScript(
+                page, u"window.open('/counted.html?n=%1', '_blank', '%2')"_s.arg(n).arg(features));
+            QVERIFY(popup);
+            // The page's own request to size its window comes after it opened.
+            QTest::qWait(200);
+            const QRect frame = popup->frameGeometry();
+            QVERIFY2(workArea.contains(frame),
+                     qPrintable(u"pop-up %1 at %2,%3 %4x%5"_s.arg(n + 1).arg(frame.x()).arg(frame.y())
+                                    .arg(frame.width()).arg(frame.height())));
+            QCOMPARE(popup->screen(), screen);
+            if (n == 0 && !pageSize.isEmpty())
+                QCOMPARE(popup->view()->size(), pageSize);
+            for (const QRect &other : std::as_const(frames))
+                QVERIFY(qAbs(frame.x() - other.x()) >= 16 && qAbs(frame.y() - other.y()) >= 16);
+            frames.append(frame);
+        }
+        // The first pop-up was placed before the window manager's frame was
+        // known; the later ones step from each other exactly.
+        QCOMPARE(frames.at(2).topLeft() - frames.at(1).topLeft(), QPoint(32, 32));
+    }
+
+    void certificateErrorRefusesThePage()
+    {
+        DemoOperator tls;
+        tls.setQuiet(true);
+        QVERIFY(tls.startTls());
+        tls.addPage(u"/secure.html"_s, "text/html", html(u"<p>secure</p>"_s, u"Secure"_s));
+
+        WebPage *page = openOpener(u"/plain.html"_s);
+        QVERIFY(page);
+        allowWithoutGesture(page);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(
+            u"^Refused https://127\\.0\\.0\\.1:\\d+/secure\\.html for its certificate: .+"_s));
+        PopupBrowserWindow *popup =
+            openFromScript(page, u"window.open('%1/secure.html')"_s.arg(tls.origin()));
+        QVERIFY(popup);
+
+        // Refused, and the strip says the page is not secure.
+        QTRY_COMPARE_WITH_TIMEOUT(popup->hostText(), u"不安全 | 127.0.0.1"_s, LoadTimeout);
+        QTest::qWait(500); // time enough for a page that should not come
+        QCOMPARE(tls.requestCount(u"/secure.html"_s), 0);
+        QVERIFY(popup->windowTitle() != u"Secure"_s);
+        QCOMPARE(popup->hostText(), u"不安全 | 127.0.0.1"_s); // also after the error page
+    }
+
+    void f5ReloadsThePopupsOwnPage_data()
+    {
+        QTest::addColumn<bool>("inPopup");
+        QTest::addColumn<int>("fetches");
+
+        QTest::newRow("F5 in the pop-up: the server sees its page again") << true << 2;
+        QTest::newRow("F5 in another window: the pop-up is left alone") << false << 1;
+    }
+
+    void f5ReloadsThePopupsOwnPage()
+    {
+        QFETCH(bool, inPopup);
+        QFETCH(int, fetches);
+
+        // The game window's key filter is installed on the application, as
+        // in the client; it leaves pop-ups alone.
+        GameWindow game(*m_profile);
+        game.setWorkAreaProvider([] { return QRect(0, 24, 1600, 876); });
+
+        WebPage *page = openOpener(u"/plain.html"_s);
+        QVERIFY(page);
+        allowWithoutGesture(page);
+        PopupBrowserWindow *popup = openFromScript(page, u"window.open('/counted.html')"_s);
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
+        QTRY_COMPARE(popup->windowTitle(), u"Counted"_s);
+        QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), 1);
+
+        QWidget *target = inPopup ? static_cast<QWidget *>(popup) : m_opener.get();
+        target->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(target));
+        QSignalSpy loaded(popup->page(), &QWebEnginePage::loadFinished);
+        QTest::keyClick(target->windowHandle(), Qt::Key_F5);
+        if (inPopup) {
+            QVERIFY(loaded.wait(LoadTimeout));
+        } else {
+            QTest::qWait(1000); // time enough for a reload that should not come
+            QCOMPARE(loaded.count(), 0);
+        }
+        QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), fetches);
+    }
+
+private:
+    static bool isWebAddress(const QUrl &url)
+    {
+        return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestPopupWindows)
+#include "tst_popupwindows.moc"

@@ -1,0 +1,84 @@
+// The web tests' script helpers when the engine answers late: after a helper
+// gave up waiting, and while the page goes. Built with AddressSanitizer
+// (where the compiler has it), so a helper whose callback writes to a stack
+// that is gone fails here, where it is caused, instead of corrupting memory
+// somewhere in a later test.
+
+#include "browser/clientprofile.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "webtest.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+// Keeps the page's renderer busy, so that what is asked next is answered late.
+const auto BusyScript = u"const until = Date.now() + 1500; while (Date.now() < until) {}"_s;
+
+// Does work on the stack where a helper's answer was kept, so that a late
+// write to it lands in something that is in use.
+int useTheStack(int depth)
+{
+    volatile int frame[64] = {};
+    frame[depth % 64] = depth;
+    return depth == 0 ? frame[0] : useTheStack(depth - 1) + frame[depth % 64];
+}
+
+} // namespace
+
+class TestScriptHelpers : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ClientProfile> m_profile;
+
+private slots:
+    void initTestCase() { m_profile = std::make_unique<ClientProfile>(); }
+    void cleanupTestCase() { m_profile.reset(); }
+
+    void lateAnswers_data()
+    {
+        QTest::addColumn<bool>("pageGoes"); // else the page answers once it is free again
+        QTest::newRow("answer after the helper gave up") << false;
+        QTest::newRow("answer while the page is destroyed") << true;
+    }
+
+    void lateAnswers()
+    {
+        QFETCH(bool, pageGoes);
+
+        auto view = std::make_unique<WebView>(*m_profile);
+        view->resize(200, 100);
+        view->show();
+        WebPage *page = view->webPage();
+        QSignalSpy complete(page, &WebPage::documentComplete);
+        page->setHtml(u"<!DOCTYPE html><title>helpers</title><p>x</p>"_s);
+        QVERIFY(complete.wait(LoadTimeout));
+        QCOMPARE(evaluate(page, u"6 * 7"_s, QWebEngineScript::MainWorld), QVariant(42));
+
+        page->runJavaScript(BusyScript, QWebEngineScript::MainWorld);
+        QCOMPARE(evaluate(page, u"'late'"_s, QWebEngineScript::MainWorld, 100),
+                 QVariant(u"<no answer>"_s));
+        QVERIFY(useTheStack(32) > 0);
+
+        if (pageGoes) {
+            // The engine answers pending scripts while the page goes.
+            view.reset();
+            QVERIFY(useTheStack(32) > 0);
+            return;
+        }
+        // Answers come in order: once this one is in, the late one was delivered.
+        QCOMPARE(evaluate(page, u"'next'"_s, QWebEngineScript::MainWorld), QVariant(u"next"_s));
+        QVERIFY(useTheStack(32) > 0);
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestScriptHelpers)
+#include "tst_scripthelpers.moc"
