@@ -370,6 +370,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
         QTRY_COMPARE(popup->windowTitle(), u"Counted"_s);
         QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), 1);
+        // The title comes before the load's end: a late end is no reload.
+        QTRY_VERIFY_WITH_TIMEOUT(!popup->page()->isLoading(), LoadTimeout);
 
         QWidget *target = inPopup ? static_cast<QWidget *>(popup) : m_opener.get();
         target->activateWindow();
