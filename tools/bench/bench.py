@@ -431,6 +431,17 @@ def machine():
     return f'{model}, {os.cpu_count()} cores, {mem_kib / 1024 / 1024:.0f} GiB, {debian}, Linux {platform.release()}'
 
 
+def revision():
+    """The commit measured, marked when the work tree differs from it."""
+    git = ['git', '-C', os.path.dirname(os.path.abspath(__file__))]
+    head = subprocess.run([*git, 'rev-parse', '--short', 'HEAD'], capture_output=True, text=True)
+    if head.returncode != 0:
+        return 'unknown'
+    dirty = subprocess.run([*git, 'status', '--porcelain', '--untracked-files=no'],
+                           capture_output=True, text=True).stdout.strip()
+    return head.stdout.strip() + (' (with changes not committed)' if dirty else '')
+
+
 def package_version(name):
     result = subprocess.run(['dpkg-query', '-W', '-f=${Version}', name], capture_output=True, text=True)
     return result.stdout.strip() or 'unknown'
@@ -445,7 +456,7 @@ def report_block(args, runs, rows, context):
     met = [row['name'] for row in rows if row['met']]
     missed = [row['name'] for row in rows if not row['met']]
     lines = [
-        f"Run of {context['date']}: `scripts/bench {context['command']}`, "
+        f"Run of {context['date']} on commit {context['revision']}: `scripts/bench {context['command']}`, "
         f"{len(runs)} measured runs of each program after one warm-up each, alternately.",
         '',
         f"- Machine: {machine()}.",
@@ -558,6 +569,7 @@ def main():
         others = max(0.0, (busy_ticks() - busy_start - ours_ticks) / CLOCK_TICKS / wall)
         context = {
             'date': datetime.datetime.now().strftime('%Y-%m-%d %H:%M'),
+            'revision': revision(),
             'command': args.command,
             'load_before': load_before,
             'load_after': os.getloadavg()[0],
