@@ -1,6 +1,7 @@
 #include "app/client.h"
 
 #include "app/engineargs.h"
+#include "app/graphicsdevice.h"
 #include "app/startupguard.h"
 #include "app/terminationsignals.h"
 #include "browser/clientdownloads.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QQuickWindow>
 
 #include <optional>
 
@@ -67,7 +69,16 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
 {
     EngineCommandLine commandLine(argc, argv);
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Without graphics hardware, OpenGL is emulated on the CPU, which costs
+    // more than painting pages in software, as browsers do on such machines.
+    // Nothing needs OpenGL then, and not loading it saves memory and time.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !hasGraphicsDevice()) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    } else {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
     QCoreApplication::setOrganizationName(u"Quelvard"_s);
     QCoreApplication::setApplicationName(u"quelvard"_s);
     QApplication app(commandLine.argc(), commandLine.argv());

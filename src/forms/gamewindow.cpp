@@ -83,7 +83,14 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     // Designer drops an all-blank text; the label starts blank until a page names itself.
     m_ui->titleLabel->setText(u"   "_s);
     resize(restoredSize(workArea().size()));
+    // Laid out now, not at the first show: the page's first size is the
+    // browser's size from here.
+    layout()->activate();
     fitBrowser();
+    // Starts the page's renderer process now, on its empty first document,
+    // while the player is still in the lobby: the game's first navigation
+    // takes that process over instead of waiting for a new one.
+    m_browser->webPage()->runJavaScript(QString(), WebPage::ClientWorld);
 
     connect(m_ui->closeButton, &SkinButton::clicked, this, &GameWindow::exitGame);
     connect(m_ui->maximizeButton, &SkinButton::clicked, this, [this] { setWindowMode(MaximizeMode); });

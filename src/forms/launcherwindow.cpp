@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWebEngineSettings>
+#include <QTimer>
+#include <QWebEngineHistory>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,9 @@ Q_LOGGING_CATEGORY(lcHandOff, "quelvard.handoff")
 // engine's own edge.
 constexpr QPoint BrowserPosition{-3, -3};
 constexpr int BrowserMargin = 3;
+// How long a blank page after a hand-off may take to be committed.
+constexpr std::chrono::milliseconds RestRetryInterval{200};
+constexpr int MaxRestTries = 50;
 // Channel 1's lobby loads out of sight until its first document is complete.
 constexpr int OutOfSightLeft = -1000;
 
@@ -38,14 +43,12 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_ui(std::make_unique<Ui::LauncherWindow>())
     , m_channel(channel)
-    , m_background(u":/artwork/launcher/background.png"_s)
     , m_dragger(this)
 {
     m_ui->setupUi(this);
     setMinimumSize(ClientSize);
     resize(ClientSize);
     setMouseTracking(true);
-    setUpSkins();
 
     m_browser = new WebView(profile, m_ui->lobbyPanel);
     m_browser->setGeometry(QRect(BrowserPosition, m_ui->lobbyPanel->size()
@@ -55,7 +58,21 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     // no gesture of the player's in the page: this page alone may.
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
+    connect(page, &QWebEnginePage::recommendedStateChanged, this,
+            &LauncherWindow::followRecommendedState);
+    // Revived by a load, or gone elsewhere: in use again until the next hand-off.
+    connect(page, &QWebEnginePage::lifecycleStateChanged, this,
+            [this](QWebEnginePage::LifecycleState state) {
+        if (state == QWebEnginePage::LifecycleState::Active)
+            m_restAfterHandOff = false;
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        if (url != QUrl(u"about:blank"_s))
+            m_restAfterHandOff = false;
+    });
     page->setNavigationHandler([this](const QString &address, bool, const QUrl &sender) {
+        // Any navigation puts the page to use again; told before it starts.
+        m_restAfterHandOff = false;
         return handOff(address, sender);
     });
     // Channel 1's lobby may put the game in a frame: frames report it too.
@@ -73,6 +90,9 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
             &LauncherWindow::navigateToTestAddress);
 
     startLobby();
+    // The artwork is decoded while the lobby's request is under way.
+    m_background.load(u":/artwork/launcher/background.png"_s);
+    setUpSkins();
 }
 
 LauncherWindow::~LauncherWindow() = default;
@@ -141,15 +161,41 @@ bool LauncherWindow::handOff(const QString &address, const QUrl &sender)
     // Stop first: a stop after the blank load would cancel it.
     WebPage *page = m_browser->webPage();
     page->stop();
-    if (m_channel.id != DirectHandOffChannelId)
+    if (m_channel.id != DirectHandOffChannelId) {
         page->navigate(u"about:blank"_s);
+        m_restAfterHandOff = true;
+        m_restTries = 0;
+    }
+    // The game's request goes out first: showing a window takes a while,
+    // and the request need not wait for it.
+    if (m_game)
+        m_game->loadGame(request.gameAddress);
     hide();
+    followRecommendedState();
     if (m_game) {
         m_game->show();
         m_game->activateWindow();
-        m_game->loadGame(request.gameAddress);
     }
     return true;
+}
+
+void LauncherWindow::followRecommendedState()
+{
+    // Only the blank page: a lobby that stays (channel 1) keeps running.
+    // The engine recommends Frozen, then Discarded, and keeps a page active
+    // while pop-ups it opened still refer to it; a load or a show revives it.
+    if (!m_restAfterHandOff || isVisible())
+        return;
+    WebPage *page = m_browser->webPage();
+    // A page put to rest before its blank document is committed would come
+    // back as the lobby, and the blank load's end is not always reported:
+    // look again a little later.
+    if (page->history()->currentItem().url() != QUrl(u"about:blank"_s)) {
+        if (++m_restTries <= MaxRestTries)
+            QTimer::singleShot(RestRetryInterval, this, &LauncherWindow::followRecommendedState);
+        return;
+    }
+    page->setLifecycleState(page->recommendedState());
 }
 
 void LauncherWindow::openLink(QString ChannelEntry::*address)
@@ -200,6 +246,8 @@ void LauncherWindow::resizeEvent(QResizeEvent *event)
 
 void LauncherWindow::setVisible(bool visible)
 {
+    if (visible)
+        m_restAfterHandOff = false;
     // Placed before the window is mapped: a move right after mapping races
     // the window manager, which may leave Qt with a stale window position.
     if (visible && !m_centred) {

@@ -59,6 +59,8 @@ private:
     void setUpSkins();
     void startLobby();
     void adaptDocument();
+    // Lets the engine free the blank page's renderer while the launcher is away.
+    void followRecommendedState();
     // Hands the game over when `address` asks for it; true when it did.
     bool handOff(const QString &address, const QUrl &sender);
     void openLink(QString ChannelEntry::*address);
@@ -72,4 +74,7 @@ private:
     QPixmap m_background;
     WindowDragger m_dragger;
     bool m_centred = false;
+    // A hand-off blanked the page, and it was neither shown nor used since.
+    bool m_restAfterHandOff = false;
+    int m_restTries = 0;
 };

@@ -1,5 +1,7 @@
 #include "demooperator.h"
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -434,6 +436,133 @@ private slots:
         server.stop();
         QVERIFY(server.start());
         QCOMPARE(server.origin(), u"http://127.0.0.1:%1"_s.arg(server.port()));
+    }
+
+    void autoEnterMode_data()
+    {
+        QTest::addColumn<bool>("autoEnter");
+        QTest::addColumn<QString>("target");
+        // In the page before its closing body tag, or absent when empty.
+        QTest::addColumn<QByteArray>("marker");
+
+        QTest::newRow("lobby as usual") << false << u"/wd/"_s << QByteArray();
+        QTest::newRow("game as usual") << false << u"/game/?server=3"_s << QByteArray();
+        QTest::newRow("self-entering lobby through the marked address")
+                << true << u"/wd/"_s << "direct ? game : 'client://loadgame|' + game"_ba;
+        QTest::newRow("self-entering lobby for a plain browser")
+                << true << u"/wd/?enter=direct"_s << "location.href = direct ? game"_ba;
+        QTest::newRow("self-entering lobby reports its timing")
+                << true << u"/wd/"_s << "page: 'lobby'"_ba;
+        QTest::newRow("game reports its timing")
+                << true << u"/game/?server=3&name=bench"_s << "page: 'game'"_ba;
+        QTest::newRow("game counts its timer's ticks while hidden")
+                << true << u"/game/?server=3&name=bench"_s << "page: 'game-hidden'"_ba;
+        QTest::newRow("other pages unchanged") << true << u"/kefu.html"_s << QByteArray();
+    }
+
+    void autoEnterMode()
+    {
+        QFETCH(bool, autoEnter);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, marker);
+
+        DemoOperator server;
+        server.setQuiet(true);
+        server.setAutoEnter(autoEnter);
+        QCOMPARE(server.autoEnters(), autoEnter);
+        QVERIFY(server.start());
+        const auto result = clientFor(server)->Get(target.toStdString());
+        QVERIFY(result);
+        QCOMPARE(result->status, 200);
+        const QByteArray page = body(result);
+        const qsizetype end = page.lastIndexOf("</body>");
+        QVERIFY2(end > 0, "the page lost its end");
+        if (marker.isEmpty()) {
+            QVERIFY(!page.contains("/_demo/beacon"));
+            return;
+        }
+        // After the page's own script, so the page is set up when it runs.
+        const qsizetype at = page.indexOf(marker);
+        QVERIFY2(at > page.indexOf("</script>") && at < end, page.right(600).constData());
+        QVERIFY(page.contains("navigator.sendBeacon('/_demo/beacon'"));
+    }
+
+    void beacon_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("JSON object kept")
+                << "POST"_ba << "{\"page\":\"lobby\",\"requested\":1700000000123.5}"_ba << 204;
+        QTest::newRow("not JSON") << "POST"_ba << "page=lobby"_ba << 400;
+        QTest::newRow("JSON but not an object") << "POST"_ba << "[1,2]"_ba << 400;
+        QTest::newRow("too large")
+                << "POST"_ba << "{\"pad\":\""_ba + QByteArray(70 * 1024, 'x') + "\"}"_ba << 400;
+        QTest::newRow("GET is no beacon") << "GET"_ba << QByteArray() << 405;
+    }
+
+    void beacon()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, payload);
+        QFETCH(int, status);
+
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        auto client = clientFor(server);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        // What sendBeacon sends for a string.
+        const auto result = method == "POST"
+                ? client->Post("/_demo/beacon", payload.toStdString(), "text/plain;charset=UTF-8")
+                : client->Get("/_demo/beacon");
+        QVERIFY(result);
+        QCOMPARE(result->status, status);
+
+        const auto list = client->Get("/_demo/beacons");
+        QVERIFY(list);
+        QCOMPARE(list->status, 200);
+        QCOMPARE(header(list, "Content-Type"), "application/json"_ba);
+        const QJsonArray beacons = QJsonDocument::fromJson(body(list)).array();
+        QCOMPARE(beacons.size(), status == 204 ? 1 : 0);
+        QCOMPARE(server.beacons().size(), beacons.size());
+        QCOMPARE(server.requestCount(u"/_demo/beacon"_s), 0);
+        if (beacons.isEmpty())
+            return;
+        const QJsonObject entry = beacons.first().toObject();
+        QCOMPARE(entry.value(u"body"_s).toObject(), QJsonDocument::fromJson(payload).object());
+        const qint64 received = qint64(entry.value(u"received"_s).toDouble());
+        QVERIFY(received >= before && received <= QDateTime::currentMSecsSinceEpoch());
+    }
+
+    void beaconsKeptInOrderAndCleared()
+    {
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        auto client = clientFor(server);
+        for (int i = 0; i < DemoOperator::MaxBeacons + 2; ++i)
+            QVERIFY(client->Post("/_demo/beacon", "{\"n\":" + std::to_string(i) + '}', "text/plain"));
+
+        const auto list = client->Get("/_demo/beacons");
+        QVERIFY(list);
+        const QJsonArray beacons = QJsonDocument::fromJson(body(list)).array();
+        QCOMPARE(beacons.size(), DemoOperator::MaxBeacons);
+        QCOMPARE(beacons.first().toObject().value(u"body"_s).toObject().value(u"n"_s).toInt(), 2);
+        QCOMPARE(beacons.last().toObject().value(u"body"_s).toObject().value(u"n"_s).toInt(),
+                 DemoOperator::MaxBeacons + 1);
+
+        const auto cleared = client->Delete("/_demo/beacons");
+        QVERIFY(cleared);
+        QCOMPARE(cleared->status, 204);
+        QVERIFY(server.beacons().isEmpty());
+        QVERIFY(client->Post("/_demo/beacon", "{\"n\":0}", "text/plain"));
+        QCOMPARE(server.beacons().size(), 1);
+        server.clearBeacons();
+        const auto after = client->Get("/_demo/beacons");
+        QVERIFY(after);
+        QCOMPARE(body(after), "[]"_ba);
     }
 
     void fixturePages()

@@ -99,6 +99,9 @@ private slots:
         page(u"/opens-relaying-popup.html"_s,
              u"<script>window.open('%1/popup-relays.html');</script>"_s.arg(origin()));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
+        page(u"/measures.html"_s, u"<script>document.title = innerWidth + 'x' + innerHeight;</script>"_s);
+        page(u"/hands-over-measuring.html"_s,
+             navigates(u"client://loadgame|%1/measures.html"_s.arg(origin())));
         const auto redirect = [&](const QString &path, const QString &to) {
             m_operator->addPage(path, "text/html", QByteArray(), {{"Location", to.toUtf8()}});
         };
@@ -212,6 +215,66 @@ private slots:
         lobby()->navigate(m_operator->url(u"/page-navigates.html"_s).toString());
         QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, LoadTimeout);
         QVERIFY(game()->isVisible());
+    }
+
+    void blankLauncherPageIsDiscardedAfterHandOff_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<bool>("discarded");
+
+        QTest::newRow("blanked lobby is discarded") << 7 << u"/page-navigates.html"_s << true;
+        QTest::newRow("channel 1: the lobby stays and keeps running")
+            << 1 << u"/page-navigates-tagged.html"_s << false;
+    }
+
+    void blankLauncherPageIsDiscardedAfterHandOff()
+    {
+        QFETCH(int, channelId);
+        QFETCH(QString, lobbyPath);
+        QFETCH(bool, discarded);
+
+        QVERIFY(openLauncher(channelId, lobbyPath));
+        QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
+        const auto expected = discarded ? QWebEnginePage::LifecycleState::Discarded
+                                        : QWebEnginePage::LifecycleState::Active;
+        if (discarded) {
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
+            QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+        } else {
+            QTest::qWait(1000); // time enough for a discard that should not come
+            QCOMPARE(lobby()->lifecycleState(), expected);
+        }
+        // The game's page is never put to rest while the game runs.
+        QCOMPARE(gamePage()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    }
+
+    void discardedLauncherPageHandsOverAgain()
+    {
+        QVERIFY(openLauncher(7, u"/page-navigates.html"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
+                                  LoadTimeout);
+        game()->hide();
+
+        // The page comes back with its navigation bridge: a frame's marked
+        // address, which only the bridge sees, is handed over too.
+        lobby()->navigate(m_operator->url(u"/with-own-frame.html"_s).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, LoadTimeout);
+        QVERIFY(game()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
+                                  LoadTimeout);
+        QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+    }
+
+    void gameStartsAtTheBrowsersSize()
+    {
+        // Games lay themselves out from the size they first see: the game
+        // window's browser, not a default size.
+        QVERIFY(openLauncher(7, u"/hands-over-measuring.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(gamePage()->title().contains(u'x'), LoadTimeout);
+        const QSize browser = game()->browser()->size();
+        QCOMPARE(gamePage()->title(), u"%1x%2"_s.arg(browser.width()).arg(browser.height()));
     }
 
     void gameOnAClosedPortShowsAnErrorWithRetry()

@@ -27,6 +27,9 @@ namespace {
 
 constexpr auto kHost = "127.0.0.1";
 constexpr auto kCountsPath = "/_demo/requests";
+constexpr auto kBeaconPath = "/_demo/beacon";
+constexpr auto kBeaconsPath = "/_demo/beacons";
+constexpr size_t kMaxBeaconSize = 64 * 1024;
 constexpr auto kCookieName = "qv_player";
 constexpr auto kCookieMaxAge = "2592000"; // 30 days
 constexpr auto kLongCache = "public, max-age=31536000, immutable";
@@ -139,6 +142,18 @@ std::string loginCookie(const httplib::Request &req)
             + "; Path=/; SameSite=Lax";
 }
 
+// The self-entering mode's script for the lobby or the game, inline so that it
+// costs both browsers the same and no extra request.
+void addBenchScript(QByteArray &page, const QByteArray &path)
+{
+    const char *script = path == "/wd/" ? "bench/lobby.js" : path == "/game/" ? "bench/game.js" : nullptr;
+    if (!script)
+        return;
+    const qsizetype end = page.lastIndexOf("</body>");
+    if (end >= 0)
+        page.insert(end, "<script>\n" + readResource(script) + "</script>\n");
+}
+
 } // namespace
 
 struct DemoOperator::Private
@@ -151,18 +166,24 @@ struct DemoOperator::Private
     std::atomic<bool> m_quiet { false };
     // Ends slow answers in progress when the server stops.
     std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_autoEnter { false };
 
     mutable std::mutex m_mutex;
     QHash<QByteArray, Fixture> m_fixtures;
     // target -> method -> count
     QMap<QByteArray, QMap<QByteArray, int>> m_counts;
     QHash<QByteArray, QList<QByteArray>> m_cookieHeaders;
+    // {"received": …, "body": …} per beacon
+    QList<QByteArray> m_beacons;
 
     bool start(std::unique_ptr<httplib::Server> server, quint16 port);
     void configure(httplib::Server &server);
     void handle(const httplib::Request &req, httplib::Response &res);
     bool serveFixture(const httplib::Request &req, httplib::Response &res);
+    void serveOwn(const httplib::Request &req, httplib::Response &res);
     void serveCounts(const httplib::Request &req, httplib::Response &res);
+    void serveBeacon(const httplib::Request &req, httplib::Response &res);
+    void serveBeacons(const httplib::Request &req, httplib::Response &res);
     void serveSite(const httplib::Request &req, httplib::Response &res);
     bool serveDownload(const httplib::Request &req, httplib::Response &res);
     QByteArray countsJson() const;
@@ -211,7 +232,7 @@ void DemoOperator::Private::handle(const httplib::Request &req, httplib::Respons
     if (serveFixture(req, res))
         return;
     if (req.path.starts_with("/_demo/")) {
-        serveCounts(req, res);
+        serveOwn(req, res);
         return;
     }
     if (serveDownload(req, res))
@@ -253,6 +274,67 @@ bool DemoOperator::Private::serveDownload(const httplib::Request &req, httplib::
     return true;
 }
 
+void DemoOperator::Private::serveOwn(const httplib::Request &req, httplib::Response &res)
+{
+    if (req.path == kCountsPath)
+        serveCounts(req, res);
+    else if (req.path == kBeaconPath)
+        serveBeacon(req, res);
+    else if (req.path == kBeaconsPath)
+        serveBeacons(req, res);
+    else
+        res.status = 404;
+}
+
+void DemoOperator::Private::serveBeacon(const httplib::Request &req, httplib::Response &res)
+{
+    if (req.method != "POST") {
+        res.status = 405;
+        res.set_header("Allow", "POST");
+        return;
+    }
+    // Kept as JSON so that the list stays one valid document.
+    QJsonParseError error;
+    const QJsonDocument body = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &error);
+    if (req.body.size() > kMaxBeaconSize || error.error != QJsonParseError::NoError || !body.isObject()) {
+        res.status = 400;
+        return;
+    }
+    const qint64 received = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    const QByteArray entry = "{\"received\":" + QByteArray::number(received)
+            + ",\"body\":" + body.toJson(QJsonDocument::Compact) + '}';
+    std::lock_guard lock(m_mutex);
+    m_beacons.append(entry);
+    if (m_beacons.size() > MaxBeacons)
+        m_beacons.removeFirst();
+    res.status = 204;
+}
+
+void DemoOperator::Private::serveBeacons(const httplib::Request &req, httplib::Response &res)
+{
+    if (req.method == "DELETE") {
+        std::lock_guard lock(m_mutex);
+        m_beacons.clear();
+        res.status = 204;
+        return;
+    }
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD, DELETE");
+        return;
+    }
+    QByteArray list;
+    {
+        std::lock_guard lock(m_mutex);
+        list = '[' + m_beacons.join(',') + ']';
+    }
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    setBody(res, list, "application/json");
+}
+
 bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::Response &res)
 {
     Fixture fixture;
@@ -275,10 +357,6 @@ bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::R
 
 void DemoOperator::Private::serveCounts(const httplib::Request &req, httplib::Response &res)
 {
-    if (req.path != kCountsPath) {
-        res.status = 404;
-        return;
-    }
     if (req.method == "DELETE") {
         std::lock_guard lock(m_mutex);
         m_counts.clear();
@@ -340,7 +418,10 @@ void DemoOperator::Private::serveSite(const httplib::Request &req, httplib::Resp
     setCaching(res, file->caching);
     if (path == "/game/")
         res.set_header("Set-Cookie", loginCookie(req));
-    setBody(res, readResource(file->resource), file->contentType);
+    QByteArray body = readResource(file->resource);
+    if (m_autoEnter)
+        addBenchScript(body, path);
+    setBody(res, body, file->contentType);
 }
 
 QByteArray DemoOperator::downloadBody(qsizetype size)
@@ -513,6 +594,28 @@ void DemoOperator::resetRequestCounts()
 void DemoOperator::setQuiet(bool quiet)
 {
     m_impl->m_quiet = quiet;
+}
+
+void DemoOperator::setAutoEnter(bool on)
+{
+    m_impl->m_autoEnter = on;
+}
+
+bool DemoOperator::autoEnters() const
+{
+    return m_impl->m_autoEnter;
+}
+
+QList<QByteArray> DemoOperator::beacons() const
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_beacons;
+}
+
+void DemoOperator::clearBeacons()
+{
+    std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_beacons.clear();
 }
 
 bool DemoOperator::isQuiet() const

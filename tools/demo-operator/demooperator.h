@@ -69,6 +69,19 @@ public:
     // Forgets the counts and the cookie headers.
     void resetRequestCounts();
 
+    // The self-entering mode, for timing the way from lobby to game: the lobby
+    // enters a server by itself once loaded, and the lobby and the game report
+    // their own timings to the beacon endpoint.
+    void setAutoEnter(bool on);
+    bool autoEnters() const;
+
+    // What pages sent to POST /_demo/beacon, oldest first (at most
+    // MaxBeacons kept); GET /_demo/beacons lists them as a JSON array of
+    // {"received": ms since the epoch, "body": the JSON sent}, DELETE clears.
+    static constexpr int MaxBeacons = 1000;
+    QList<QByteArray> beacons() const;
+    void clearBeacons();
+
     // One line per request on stderr unless quiet.
     void setQuiet(bool quiet);
     bool isQuiet() const;

@@ -46,8 +46,14 @@ int main(int argc, char *argv[])
             u"Port to listen on, 0 for any free port (default: %1)."_s.arg(defaultPort),
             u"N"_s, QString::number(defaultPort));
     const QCommandLineOption quietOption(u"quiet"_s, u"Do not log requests."_s);
+    const QCommandLineOption autoEnterOption(
+            u"auto-enter"_s,
+            u"Self-entering mode, for timing: the lobby enters server 3 by itself once loaded "
+            u"(a plain browser opens /wd/?enter=direct), and the lobby and the game report "
+            u"their timings to /_demo/beacon (listed at /_demo/beacons)."_s);
     parser.addOption(portOption);
     parser.addOption(quietOption);
+    parser.addOption(autoEnterOption);
 
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
@@ -71,6 +77,7 @@ int main(int argc, char *argv[])
 
     DemoOperator server;
     server.setQuiet(parser.isSet(quietOption));
+    server.setAutoEnter(parser.isSet(autoEnterOption));
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "demo-operator: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
