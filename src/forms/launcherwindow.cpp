@@ -15,9 +15,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWebEngineSettings>
 #include <QTimer>
 #include <QWebEngineHistory>
-#include <QWebEngineSettings>
 
 using namespace Qt::StringLiterals;
 

@@ -348,6 +348,96 @@ private slots:
         QCOMPARE(unknown->status, 404);
     }
 
+    void downloads_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<qsizetype>("size");
+
+        const auto patch = QString::fromLatin1(DemoOperator::PatchPath);
+        const auto slow = QString::fromLatin1(DemoOperator::SlowPath);
+        QTest::newRow("patch: an attachment with the known body")
+            << "GET"_ba << patch << 200 << "attachment; filename=\"quelvard-patch.bin\""_ba
+            << DemoOperator::PatchSize;
+        QTest::newRow("patch with a query")
+            << "GET"_ba << patch + u"?v=3"_s << 200 << "attachment; filename=\"quelvard-patch.bin\""_ba
+            << DemoOperator::PatchSize;
+        QTest::newRow("slow installer: all of it, in the end")
+            << "GET"_ba << slow << 200 << "attachment; filename=\"quelvard-installer-slow.bin\""_ba
+            << DemoOperator::SlowSize;
+        QTest::newRow("POST to a download") << "POST"_ba << patch << 405 << QByteArray() << qsizetype(0);
+        QTest::newRow("unknown download")
+            << "GET"_ba << u"/download/other.bin"_s << 404 << QByteArray() << qsizetype(0);
+    }
+
+    void downloads()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        QFETCH(QByteArray, disposition);
+        QFETCH(qsizetype, size);
+
+        auto client = clientFor(m_site);
+        const auto result = send(*client, method, target);
+        QVERIFY2(result, "no answer");
+        QCOMPARE(result->status, status);
+        if (status != 200)
+            return;
+        QCOMPARE(header(result, "Content-Disposition"), disposition);
+        QCOMPARE(header(result, "Content-Type"), "application/octet-stream"_ba);
+        QCOMPARE(header(result, "Content-Length"), QByteArray::number(size));
+        QCOMPARE(body(result), DemoOperator::downloadBody(size));
+    }
+
+    void downloadBodyShowsPiecesOutOfPlace()
+    {
+        const QByteArray body = DemoOperator::downloadBody(DemoOperator::SlowSize);
+        QCOMPARE(body.size(), DemoOperator::SlowSize);
+        // Any two of the slow route's pieces differ, and so do their halves.
+        const qsizetype piece = DemoOperator::SlowSize / 32;
+        for (qsizetype length : {piece, piece / 2}) {
+            QSet<QByteArray> pieces;
+            for (qsizetype offset = 0; offset < body.size(); offset += length)
+                pieces.insert(body.mid(offset, length));
+            QCOMPARE(pieces.size(), body.size() / length);
+        }
+        // A shorter body is the start of a longer one.
+        QCOMPARE(DemoOperator::downloadBody(DemoOperator::PatchSize), body.left(DemoOperator::PatchSize));
+    }
+
+    void tlsSiteWithACertificateNobodyVouchesFor()
+    {
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.startTls());
+        QCOMPARE(server.origin(), u"https://127.0.0.1:%1"_s.arg(server.port()));
+
+        httplib::SSLClient checking("127.0.0.1", server.port());
+        checking.enable_server_certificate_verification(true);
+        checking.set_connection_timeout(5);
+        const auto refused = checking.Get("/wd/");
+        QVERIFY(!refused);
+        QCOMPARE(refused.error(), httplib::Error::SSLServerVerification);
+        QCOMPARE(server.requestCount(u"/wd/"_s), 0);
+
+        httplib::SSLClient trusting("127.0.0.1", server.port());
+        trusting.enable_server_certificate_verification(false);
+        trusting.set_connection_timeout(5);
+        const auto served = trusting.Get("/wd/");
+        QVERIFY(served);
+        QCOMPARE(served->status, 200);
+        QVERIFY(body(served).contains("<title>Quelvard 游戏大厅</title>"));
+        QCOMPARE(server.requestCount(u"/wd/"_s), 1);
+
+        // Once stopped, the same object serves plain http again.
+        server.stop();
+        QVERIFY(server.start());
+        QCOMPARE(server.origin(), u"http://127.0.0.1:%1"_s.arg(server.port()));
+    }
+
     void autoEnterMode_data()
     {
         QTest::addColumn<bool>("autoEnter");
@@ -473,96 +563,6 @@ private slots:
         const auto after = client->Get("/_demo/beacons");
         QVERIFY(after);
         QCOMPARE(body(after), "[]"_ba);
-    }
-
-    void downloads_data()
-    {
-        QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("disposition");
-        QTest::addColumn<qsizetype>("size");
-
-        const auto patch = QString::fromLatin1(DemoOperator::PatchPath);
-        const auto slow = QString::fromLatin1(DemoOperator::SlowPath);
-        QTest::newRow("patch: an attachment with the known body")
-            << "GET"_ba << patch << 200 << "attachment; filename=\"quelvard-patch.bin\""_ba
-            << DemoOperator::PatchSize;
-        QTest::newRow("patch with a query")
-            << "GET"_ba << patch + u"?v=3"_s << 200 << "attachment; filename=\"quelvard-patch.bin\""_ba
-            << DemoOperator::PatchSize;
-        QTest::newRow("slow installer: all of it, in the end")
-            << "GET"_ba << slow << 200 << "attachment; filename=\"quelvard-installer-slow.bin\""_ba
-            << DemoOperator::SlowSize;
-        QTest::newRow("POST to a download") << "POST"_ba << patch << 405 << QByteArray() << qsizetype(0);
-        QTest::newRow("unknown download")
-            << "GET"_ba << u"/download/other.bin"_s << 404 << QByteArray() << qsizetype(0);
-    }
-
-    void downloads()
-    {
-        QFETCH(QByteArray, method);
-        QFETCH(QString, target);
-        QFETCH(int, status);
-        QFETCH(QByteArray, disposition);
-        QFETCH(qsizetype, size);
-
-        auto client = clientFor(m_site);
-        const auto result = send(*client, method, target);
-        QVERIFY2(result, "no answer");
-        QCOMPARE(result->status, status);
-        if (status != 200)
-            return;
-        QCOMPARE(header(result, "Content-Disposition"), disposition);
-        QCOMPARE(header(result, "Content-Type"), "application/octet-stream"_ba);
-        QCOMPARE(header(result, "Content-Length"), QByteArray::number(size));
-        QCOMPARE(body(result), DemoOperator::downloadBody(size));
-    }
-
-    void downloadBodyShowsPiecesOutOfPlace()
-    {
-        const QByteArray body = DemoOperator::downloadBody(DemoOperator::SlowSize);
-        QCOMPARE(body.size(), DemoOperator::SlowSize);
-        // Any two of the slow route's pieces differ, and so do their halves.
-        const qsizetype piece = DemoOperator::SlowSize / 32;
-        for (qsizetype length : {piece, piece / 2}) {
-            QSet<QByteArray> pieces;
-            for (qsizetype offset = 0; offset < body.size(); offset += length)
-                pieces.insert(body.mid(offset, length));
-            QCOMPARE(pieces.size(), body.size() / length);
-        }
-        // A shorter body is the start of a longer one.
-        QCOMPARE(DemoOperator::downloadBody(DemoOperator::PatchSize), body.left(DemoOperator::PatchSize));
-    }
-
-    void tlsSiteWithACertificateNobodyVouchesFor()
-    {
-        DemoOperator server;
-        server.setQuiet(true);
-        QVERIFY(server.startTls());
-        QCOMPARE(server.origin(), u"https://127.0.0.1:%1"_s.arg(server.port()));
-
-        httplib::SSLClient checking("127.0.0.1", server.port());
-        checking.enable_server_certificate_verification(true);
-        checking.set_connection_timeout(5);
-        const auto refused = checking.Get("/wd/");
-        QVERIFY(!refused);
-        QCOMPARE(refused.error(), httplib::Error::SSLServerVerification);
-        QCOMPARE(server.requestCount(u"/wd/"_s), 0);
-
-        httplib::SSLClient trusting("127.0.0.1", server.port());
-        trusting.enable_server_certificate_verification(false);
-        trusting.set_connection_timeout(5);
-        const auto served = trusting.Get("/wd/");
-        QVERIFY(served);
-        QCOMPARE(served->status, 200);
-        QVERIFY(body(served).contains("<title>Quelvard 游戏大厅</title>"));
-        QCOMPARE(server.requestCount(u"/wd/"_s), 1);
-
-        // Once stopped, the same object serves plain http again.
-        server.stop();
-        QVERIFY(server.start());
-        QCOMPARE(server.origin(), u"http://127.0.0.1:%1"_s.arg(server.port()));
     }
 
     void fixturePages()

@@ -369,9 +369,9 @@ private slots:
         QVERIFY(popup);
         QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
         QTRY_COMPARE(popup->windowTitle(), u"Counted"_s);
-        QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), 1);
-        // The title comes before the load's end: a late end is no reload.
+        // The title comes before the load's end: a late end must not count as a reload.
         QTRY_VERIFY_WITH_TIMEOUT(!popup->page()->isLoading(), LoadTimeout);
+        QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), 1);
 
         QWidget *target = inPopup ? static_cast<QWidget *>(popup) : m_opener.get();
         target->activateWindow();

@@ -164,17 +164,17 @@ struct DemoOperator::Private
     std::atomic<quint16> m_port { 0 };
     bool m_tls = false;
     std::atomic<bool> m_quiet { false };
-    std::atomic<bool> m_autoEnter { false };
     // Ends slow answers in progress when the server stops.
     std::atomic<bool> m_stopping { false };
+    std::atomic<bool> m_autoEnter { false };
 
     mutable std::mutex m_mutex;
     QHash<QByteArray, Fixture> m_fixtures;
     // target -> method -> count
     QMap<QByteArray, QMap<QByteArray, int>> m_counts;
+    QHash<QByteArray, QList<QByteArray>> m_cookieHeaders;
     // {"received": …, "body": …} per beacon
     QList<QByteArray> m_beacons;
-    QHash<QByteArray, QList<QByteArray>> m_cookieHeaders;
 
     bool start(std::unique_ptr<httplib::Server> server, quint16 port);
     void configure(httplib::Server &server);
@@ -240,6 +240,40 @@ void DemoOperator::Private::handle(const httplib::Request &req, httplib::Respons
     serveSite(req, res);
 }
 
+bool DemoOperator::Private::serveDownload(const httplib::Request &req, httplib::Response &res)
+{
+    const bool patch = req.path == DemoOperator::PatchPath;
+    const bool slow = req.path == DemoOperator::SlowPath;
+    if (!patch && !slow)
+        return false;
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        return true;
+    }
+    const std::string name = req.path.substr(req.path.rfind('/') + 1);
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Content-Disposition", "attachment; filename=\"" + name + '"');
+    if (patch) {
+        setBody(res, DemoOperator::downloadBody(DemoOperator::PatchSize), "application/octet-stream");
+        return true;
+    }
+    // A piece, then a pause; a client that goes away or a server that stops
+    // ends it.
+    auto body = std::make_shared<QByteArray>(DemoOperator::downloadBody(DemoOperator::SlowSize));
+    res.set_content_provider(size_t(body->size()), "application/octet-stream",
+                             [this, body](size_t offset, size_t length, httplib::DataSink &sink) {
+        const size_t piece = size_t(body->size()) / SlowPieces;
+        if (offset > 0)
+            std::this_thread::sleep_for(SlowPause);
+        if (m_stopping)
+            return false;
+        return sink.write(body->constData() + offset, std::min(piece, length));
+    });
+    return true;
+}
+
 void DemoOperator::Private::serveOwn(const httplib::Request &req, httplib::Response &res)
 {
     if (req.path == kCountsPath)
@@ -299,40 +333,6 @@ void DemoOperator::Private::serveBeacons(const httplib::Request &req, httplib::R
     res.status = 200;
     res.set_header("Cache-Control", "no-store");
     setBody(res, list, "application/json");
-}
-
-bool DemoOperator::Private::serveDownload(const httplib::Request &req, httplib::Response &res)
-{
-    const bool patch = req.path == DemoOperator::PatchPath;
-    const bool slow = req.path == DemoOperator::SlowPath;
-    if (!patch && !slow)
-        return false;
-    if (req.method != "GET" && req.method != "HEAD") {
-        res.status = 405;
-        res.set_header("Allow", "GET, HEAD");
-        return true;
-    }
-    const std::string name = req.path.substr(req.path.rfind('/') + 1);
-    res.status = 200;
-    res.set_header("Cache-Control", "no-store");
-    res.set_header("Content-Disposition", "attachment; filename=\"" + name + '"');
-    if (patch) {
-        setBody(res, DemoOperator::downloadBody(DemoOperator::PatchSize), "application/octet-stream");
-        return true;
-    }
-    // A piece, then a pause; a client that goes away or a server that stops
-    // ends it.
-    auto body = std::make_shared<QByteArray>(DemoOperator::downloadBody(DemoOperator::SlowSize));
-    res.set_content_provider(size_t(body->size()), "application/octet-stream",
-                             [this, body](size_t offset, size_t length, httplib::DataSink &sink) {
-        const size_t piece = size_t(body->size()) / SlowPieces;
-        if (offset > 0)
-            std::this_thread::sleep_for(SlowPause);
-        if (m_stopping)
-            return false;
-        return sink.write(body->constData() + offset, std::min(piece, length));
-    });
-    return true;
 }
 
 bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::Response &res)
