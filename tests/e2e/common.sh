@@ -97,3 +97,68 @@ lobby_controls() { # x y
     login_x=$((panel_x + 510)) login_y=$((panel_y + 237))
     server_x=$((panel_x + 574)) server_y=$((panel_y + 196))
 }
+
+click_at() { # x y
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    xdotool click 1
+}
+
+# For scripts that stop at the first failure: `shots` names their screenshots
+# and logs. A failure saves a screenshot and shows the client's log; any
+# command that fails unexpectedly says where.
+stop_at_first_failure() {
+    shot() { import -window root "$shots-$1.png" 2>/dev/null || true; }
+    fail() {
+        trap - ERR
+        echo "FAIL: $*"
+        shot failure
+        echo "screenshots: $PWD/$shots-*.png"
+        if [ -s "$shots-client.log" ]; then
+            echo "--- client log"
+            cat "$shots-client.log"
+        fi
+        exit 1
+    }
+    pass() { echo "PASS: $*"; }
+    trap cleanup EXIT
+    trap 'exit 1' INT TERM HUP # so that the cleanup runs when the test is stopped
+    # Subshells leave it to the command they belong to.
+    trap '[ "$BASHPID" != $$ ] || fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+}
+
+# Sets screen_w/_h and work_x/_y/_w/_h once the tray has declared its strip;
+# without the strip the work area is the whole screen and a test cannot tell.
+read_work_area() {
+    read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}')
+    work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
+    strip_declared() { read -r _ _ w h < <(work_area) && [ "$((w * h))" -lt "$((screen_w * screen_h))" ]; }
+    wait_for 15 strip_declared \
+        || fail "work area '$(work_area)' is the whole ${screen_w}x$screen_h screen: the tray declared no strip"
+    read -r work_x work_y work_w work_h < <(work_area)
+}
+
+# Starts the client in a session of its own (so that its engine helpers can be
+# ended with it) and waits for its launcher and the lobby. Sets `launcher`,
+# `lx` and `ly`.
+start_client_with_lobby() { # log
+    setsid "$client" >"$1" 2>&1 &
+    client_pid=$!
+    wait_for 30 find_window '^Quelvard1\.0$' || fail "the launcher window did not appear"
+    launcher=$found
+    lobby_fetched() { [ "$(count 'GET /wd/')" -ge 1 ]; }
+    wait_for 30 lobby_fetched || fail "the lobby was not fetched: $(requests)"
+    read -r lx ly _ _ < <(geometry "$launcher")
+}
+
+# After the client's exit: its status was 0 and none of its processes is left.
+client_ended_with_success() { # what ended it
+    ended() { ! kill -0 "$client_pid"; }
+    wait_for 15 ended || fail "the client still runs after $1"
+    local status=0
+    wait "$client_pid" || status=$?
+    [ "$status" = 0 ] || fail "the client ended with status $status after $1"
+    helpers_gone() { ! pgrep -g "$client_pid"; }
+    wait_for 10 helpers_gone || fail "processes of the client still run after it ended: $(pgrep -a -g "$client_pid")"
+    client_pid=''
+}

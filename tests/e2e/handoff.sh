@@ -18,56 +18,16 @@ rm -f "$shots"-*.png "$shots"-*.log
 
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP # so that the cleanup runs when the test is stopped
-
-shot() { import -window root "$shots-$1.png" 2>/dev/null || true; }
-
-fail() {
-    trap - ERR
-    echo "FAIL: $*"
-    shot failure
-    echo "screenshots: $PWD/$shots-*.png"
-    if [ -s "$shots-client.log" ]; then
-        echo "--- client log"
-        cat "$shots-client.log"
-    fi
-    exit 1
-}
-pass() { echo "PASS: $*"; }
-# Any other stop says where; subshells leave it to the command they belong to.
-trap '[ "$BASHPID" != $$ ] || fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
+stop_at_first_failure
 
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
 has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
 not_viewable() { [ "$(map_state "$1")" != IsViewable ]; }
 
-# The work area: the tray must have declared its strip first.
-read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}')
-work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
-strip_declared() { read -r _ _ w h < <(work_area) && [ "$((w * h))" -lt "$((screen_w * screen_h))" ]; }
-wait_for 15 strip_declared \
-    || fail "work area '$(work_area)' is the whole ${screen_w}x$screen_h screen: the tray declared no strip"
-read -r work_x work_y work_w work_h < <(work_area)
-
+read_work_area
 start_operator "$shots-operator.log"
-
-setsid "$client" >"$shots-client.log" 2>&1 &
-client_pid=$!
-
-wait_for 30 find_window '^Quelvard1\.0$' || fail "the launcher window did not appear"
-launcher=$found
-lobby_fetched() { [ "$(count 'GET /wd/')" -ge 1 ]; }
-wait_for 30 lobby_fetched || fail "the lobby was not fetched: $(requests)"
-read -r lx ly _ _ < <(geometry "$launcher")
-
+start_client_with_lobby "$shots-client.log"
 lobby_controls "$lx" "$ly" # the second server in the grid is server 2
-
-click_at() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-}
 
 wait_for 30 golden "$login_x" "$login_y" \
     || fail "no gold login button at $login_x,$login_y in the lobby (seen $(pixel "$login_x" "$login_y"))"
@@ -119,13 +79,5 @@ pass "the game page for server $server is drawn and was fetched once"
 # the right edge (5 of margin, 2 of frame) and 2 px down.
 close_x=$((gx + gw - 7 - 15)) close_y=$((gy + 2 + 15))
 click_at "$close_x" "$close_y"
-ended() { ! kill -0 "$client_pid"; }
-wait_for 15 ended || fail "the client still runs after a click on the game's close button at $close_x,$close_y"
-status=0
-wait "$client_pid" || status=$?
-[ "$status" = 0 ] || fail "the client ended with status $status after its close button"
+client_ended_with_success "a click on the game's close button at $close_x,$close_y"
 pass "the game's close button ends the client with status 0"
-
-helpers_gone() { ! pgrep -g "$client_pid"; }
-wait_for 10 helpers_gone || fail "processes of the client still run after it ended: $(pgrep -a -g "$client_pid")"
-client_pid=''
