@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <cstdio>
 #include <mutex>
@@ -184,8 +185,13 @@ struct DemoOperator::Private
     void serveCounts(const httplib::Request &req, httplib::Response &res);
     void serveBeacon(const httplib::Request &req, httplib::Response &res);
     void serveBeacons(const httplib::Request &req, httplib::Response &res);
+    // One of the operator's own records: DELETE empties it, GET reads it as
+    // JSON; both under the lock.
+    void serveRecord(const httplib::Request &req, httplib::Response &res,
+                     const std::function<void()> &clear, const std::function<QByteArray()> &read);
     void serveSite(const httplib::Request &req, httplib::Response &res);
     bool serveDownload(const httplib::Request &req, httplib::Response &res);
+    // Called with the lock held.
     QByteArray countsJson() const;
 };
 
@@ -314,25 +320,8 @@ void DemoOperator::Private::serveBeacon(const httplib::Request &req, httplib::Re
 
 void DemoOperator::Private::serveBeacons(const httplib::Request &req, httplib::Response &res)
 {
-    if (req.method == "DELETE") {
-        std::lock_guard lock(m_mutex);
-        m_beacons.clear();
-        res.status = 204;
-        return;
-    }
-    if (req.method != "GET" && req.method != "HEAD") {
-        res.status = 405;
-        res.set_header("Allow", "GET, HEAD, DELETE");
-        return;
-    }
-    QByteArray list;
-    {
-        std::lock_guard lock(m_mutex);
-        list = '[' + m_beacons.join(',') + ']';
-    }
-    res.status = 200;
-    res.set_header("Cache-Control", "no-store");
-    setBody(res, list, "application/json");
+    serveRecord(req, res, [this] { m_beacons.clear(); },
+                [this] { return '[' + m_beacons.join(',') + ']'; });
 }
 
 bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::Response &res)
@@ -357,10 +346,19 @@ bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::R
 
 void DemoOperator::Private::serveCounts(const httplib::Request &req, httplib::Response &res)
 {
-    if (req.method == "DELETE") {
-        std::lock_guard lock(m_mutex);
+    serveRecord(req, res, [this] {
         m_counts.clear();
         m_cookieHeaders.clear();
+    }, [this] { return countsJson(); });
+}
+
+void DemoOperator::Private::serveRecord(const httplib::Request &req, httplib::Response &res,
+                                        const std::function<void()> &clear,
+                                        const std::function<QByteArray()> &read)
+{
+    if (req.method == "DELETE") {
+        std::lock_guard lock(m_mutex);
+        clear();
         res.status = 204;
         return;
     }
@@ -369,15 +367,19 @@ void DemoOperator::Private::serveCounts(const httplib::Request &req, httplib::Re
         res.set_header("Allow", "GET, HEAD, DELETE");
         return;
     }
+    QByteArray json;
+    {
+        std::lock_guard lock(m_mutex);
+        json = read();
+    }
     res.status = 200;
     res.set_header("Cache-Control", "no-store");
-    setBody(res, countsJson(), "application/json");
+    setBody(res, json, "application/json");
 }
 
 QByteArray DemoOperator::Private::countsJson() const
 {
     QJsonObject object;
-    std::lock_guard lock(m_mutex);
     for (auto target = m_counts.cbegin(); target != m_counts.cend(); ++target) {
         for (auto method = target->cbegin(); method != target->cend(); ++method) {
             object.insert(QString::fromUtf8(method.key() + ' ' + target.key()), method.value());
