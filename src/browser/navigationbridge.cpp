@@ -22,6 +22,19 @@ QString resourceText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+// The same for every page and frame: read once.
+const QString &channelLibrary()
+{
+    static const QString text = resourceText(u":/qtwebchannel/qwebchannel.js"_s);
+    return text;
+}
+
+const QString &frameScript()
+{
+    static const QString text = resourceText(u":/browser/navigationbridge.js"_s);
+    return text;
+}
+
 } // namespace
 
 NavigationBridge::NavigationBridge(QWebEnginePage *page, quint32 world)
@@ -55,8 +68,7 @@ void NavigationBridge::installScript()
     script.setWorldId(m_world);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(true);
-    script.setSourceCode(resourceText(u":/qtwebchannel/qwebchannel.js"_s) + u"\nvar WEB_MARKS = "_s
-                         + marks + u";\n"_s + resourceText(u":/browser/navigationbridge.js"_s));
+    script.setSourceCode(channelLibrary() + u"\nvar WEB_MARKS = "_s + marks + u";\n"_s + frameScript());
     m_page->scripts().insert(script);
 }
 

@@ -14,6 +14,8 @@ std::optional<QByteArray> gameAddressIn(int channelId, const QByteArray &address
     return address.mid(HandOffPrefixLength);
 }
 
+namespace {
+
 bool isChannelSender(const ChannelConfig &channel, const QUrl &sender)
 {
     if (channel.id == TestChannelId)
@@ -37,6 +39,8 @@ bool isGameAddress(const QString &address)
     return url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s)
         && !url.host().isEmpty();
 }
+
+} // namespace
 
 HandOff decideHandOff(const ChannelConfig &channel, const QString &address, const QUrl &sender)
 {

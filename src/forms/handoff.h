@@ -22,14 +22,6 @@ inline constexpr char ProductTag[] = "qvrd";
 // follows the first 18 bytes is handed over wherever the marker was found.
 std::optional<QByteArray> gameAddressIn(int channelId, const QByteArray &address);
 
-// Whether a document at `sender` may ask for the game: it must be on one of
-// the channel's hosts (and on its port, where the host names one). The test
-// build takes any sender.
-bool isChannelSender(const ChannelConfig &channel, const QUrl &sender);
-
-// Only web addresses become the game page.
-bool isGameAddress(const QString &address);
-
 struct HandOff
 {
     enum class Verdict {
@@ -41,9 +33,10 @@ struct HandOff
 
     Verdict verdict = Verdict::NotMarked;
     QString gameAddress; // set when accepted
-
-    bool accepted() const { return verdict == Verdict::Accepted; }
 };
 
-// The whole decision for one navigation the launcher's page reports.
+// The whole decision for one navigation the launcher's page reports: the
+// document at `sender` must be on one of the channel's hosts (and on its port,
+// where the host names one; the test build takes any sender), and only a web
+// address becomes the game page.
 HandOff decideHandOff(const ChannelConfig &channel, const QString &address, const QUrl &sender);

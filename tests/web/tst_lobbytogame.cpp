@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -73,7 +75,7 @@ private slots:
         };
         const auto relays = [](const QString &address, const char *target) {
             return u"<script>setTimeout(function () { %1.postMessage({ quelvardNavigation: '%2' }, '*');"
-                   " document.title = 'posted'; }, 50);</script>"_s.arg(QLatin1StringView(target), address);
+                   " document.title = 'posted'; }, 500);</script>"_s.arg(QLatin1StringView(target), address);
         };
         const auto page = [&](const QString &path, const QString &body) {
             m_operator->addPage(path, "text/html", html(body));
@@ -167,20 +169,27 @@ private slots:
         QFETCH(QString, ranPath);
 
         QVERIFY(openLauncher(channelId, lobbyPath));
+        QSignalSpy reports(lobby(), &WebPage::beforeNavigate);
 
         if (gamePath.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(ranPath) >= 1, LoadTimeout);
-            if (ranPath.contains(u"relays"_s)) {
-                // The message was posted: the page that posts it says so.
+            if (ranPath == u"/popup-relays.html"_s) {
+                // The pop-up posted: it says so in its title.
                 const auto posted = [&] {
-                    for (PopupBrowserWindow *popup : m_client->popups->windows())
-                        if (popup->page()->title() == u"posted"_s)
-                            return true;
-                    return evaluate(lobby(), u"[...document.querySelectorAll('iframe')].length"_s)
-                               .toInt() > 0
-                        && m_operator->requestCount(ranPath) >= 1;
+                    const QList<PopupBrowserWindow *> popups = m_client->popups->windows();
+                    return std::any_of(popups.cbegin(), popups.cend(), [](PopupBrowserWindow *popup) {
+                        return popup->page()->title() == u"posted"_s;
+                    });
                 };
                 QTRY_VERIFY_WITH_TIMEOUT(posted(), LoadTimeout);
+            } else if (ranPath == u"/frame-relays.html"_s) {
+                // The relay reached the client, which refused its sender.
+                const auto relayed = [&] {
+                    return std::any_of(reports.cbegin(), reports.cend(), [&](const QList<QVariant> &r) {
+                        return r.at(2).toUrl() == QUrl(foreignOrigin());
+                    });
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(relayed(), LoadTimeout);
             }
             QTest::qWait(1000); // time enough for a hand-off that should not come
             QVERIFY(launcher()->isVisible());
