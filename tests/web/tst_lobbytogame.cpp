@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 
 #include <algorithm>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
