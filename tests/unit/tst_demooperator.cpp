@@ -221,6 +221,42 @@ private slots:
         QVERIFY(seconds >= 24 * 3600);
     }
 
+    void lobbyLogin_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("cookie");
+
+        QTest::newRow("a name logs in and is remembered")
+                << "POST"_ba << "name=%E5%BC%A0%E4%B8%89"_ba << 204 << "qv_player=5byg5LiJ"_ba;
+        QTest::newRow("an empty name is refused") << "POST"_ba << "name="_ba << 400 << QByteArray();
+        QTest::newRow("no name is refused") << "POST"_ba << "remember=1"_ba << 400 << QByteArray();
+        QTest::newRow("GET does not log in") << "GET"_ba << QByteArray() << 405 << QByteArray();
+    }
+
+    void lobbyLogin()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, form);
+        QFETCH(int, status);
+        QFETCH(QByteArray, cookie);
+
+        auto client = clientFor(m_site);
+        const auto result = method == "POST"
+                ? client->Post("/wd/login", form.toStdString(), "application/x-www-form-urlencoded")
+                : client->Get("/wd/login");
+        QVERIFY(result);
+        QCOMPARE(result->status, status);
+        if (cookie.isEmpty()) {
+            QVERIFY(!result->has_header("Set-Cookie"));
+            return;
+        }
+        const QByteArray setCookie = header(result, "Set-Cookie");
+        QCOMPARE(setCookie.split(';').constFirst(), cookie);
+        QVERIFY2(setCookie.contains("Max-Age="), "a session cookie would not survive a restart");
+    }
+
     void onlyTheGameAssetIsCachedForAYear()
     {
         auto client = clientFor(m_site);
@@ -302,7 +338,20 @@ private slots:
         QVERIFY(client->Get("/_demo/requests", {{"Cookie", "qv_player=Yw"}}));
         QCOMPARE(server.cookieHeaders(target), expected);
 
+        // Listed by the server's own endpoint, which can forget them alone.
+        const auto listed = client->Get("/_demo/cookies");
+        QVERIFY(listed);
+        QCOMPARE(listed->status, 200);
+        const QJsonObject all = QJsonDocument::fromJson(body(listed)).object();
+        QCOMPARE(all.value(target).toArray().size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QCOMPARE(all.value(target).toArray().at(i).toString().toUtf8(), expected.at(i));
+        QVERIFY(client->Delete("/_demo/cookies"));
+        QVERIFY(server.cookieHeaders(target).isEmpty());
+        QCOMPARE(server.requestCount(u"/wd/"_s), 3);
+
         // Forgotten with the counts, also through the server's own endpoint.
+        QVERIFY(client->Get("/wd/", {{"Cookie", "c=1"}}));
         server.resetRequestCounts();
         QVERIFY(server.cookieHeaders(target).isEmpty());
         QVERIFY(client->Get("/wd/", {{"Cookie", "c=1"}}));
@@ -478,7 +527,8 @@ private slots:
         const qsizetype end = page.lastIndexOf("</body>");
         QVERIFY2(end > 0, "the page lost its end");
         if (marker.isEmpty()) {
-            QVERIFY(!page.contains("/_demo/beacon"));
+            // The self-entering reports all name their page.
+            QVERIFY(!page.contains("page: '"));
             return;
         }
         // After the page's own script, so the page is set up when it runs.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -28,6 +29,8 @@ namespace {
 
 constexpr auto kHost = "127.0.0.1";
 constexpr auto kCountsPath = "/_demo/requests";
+constexpr auto kCookiesPath = "/_demo/cookies";
+constexpr auto kLoginPath = "/wd/login";
 constexpr auto kBeaconPath = "/_demo/beacon";
 constexpr auto kBeaconsPath = "/_demo/beacons";
 constexpr size_t kMaxBeaconSize = 64 * 1024;
@@ -183,6 +186,8 @@ struct DemoOperator::Private
     bool serveFixture(const httplib::Request &req, httplib::Response &res);
     void serveOwn(const httplib::Request &req, httplib::Response &res);
     void serveCounts(const httplib::Request &req, httplib::Response &res);
+    void serveCookies(const httplib::Request &req, httplib::Response &res);
+    void serveLogin(const httplib::Request &req, httplib::Response &res);
     void serveBeacon(const httplib::Request &req, httplib::Response &res);
     void serveBeacons(const httplib::Request &req, httplib::Response &res);
     // One of the operator's own records: DELETE empties it, GET reads it as
@@ -193,6 +198,7 @@ struct DemoOperator::Private
     bool serveDownload(const httplib::Request &req, httplib::Response &res);
     // Called with the lock held.
     QByteArray countsJson() const;
+    QByteArray cookiesJson() const;
 };
 
 void DemoOperator::Private::configure(httplib::Server &server)
@@ -243,6 +249,10 @@ void DemoOperator::Private::handle(const httplib::Request &req, httplib::Respons
     }
     if (serveDownload(req, res))
         return;
+    if (req.path == kLoginPath) {
+        serveLogin(req, res);
+        return;
+    }
     serveSite(req, res);
 }
 
@@ -284,6 +294,8 @@ void DemoOperator::Private::serveOwn(const httplib::Request &req, httplib::Respo
 {
     if (req.path == kCountsPath)
         serveCounts(req, res);
+    else if (req.path == kCookiesPath)
+        serveCookies(req, res);
     else if (req.path == kBeaconPath)
         serveBeacon(req, res);
     else if (req.path == kBeaconsPath)
@@ -375,6 +387,40 @@ void DemoOperator::Private::serveRecord(const httplib::Request &req, httplib::Re
     res.status = 200;
     res.set_header("Cache-Control", "no-store");
     setBody(res, json, "application/json");
+}
+
+void DemoOperator::Private::serveCookies(const httplib::Request &req, httplib::Response &res)
+{
+    serveRecord(req, res, [this] { m_cookieHeaders.clear(); }, [this] { return cookiesJson(); });
+}
+
+QByteArray DemoOperator::Private::cookiesJson() const
+{
+    QJsonObject object;
+    for (auto target = m_cookieHeaders.cbegin(); target != m_cookieHeaders.cend(); ++target) {
+        QJsonArray headers;
+        for (const QByteArray &header : *target)
+            headers.append(QString::fromUtf8(header));
+        object.insert(QString::fromUtf8(target.key()), headers);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// The lobby's login: the player is remembered from here on, as by the game.
+void DemoOperator::Private::serveLogin(const httplib::Request &req, httplib::Response &res)
+{
+    if (req.method != "POST") {
+        res.status = 405;
+        res.set_header("Allow", "POST");
+        return;
+    }
+    if (req.get_param_value("name").empty()) {
+        res.status = 400;
+        return;
+    }
+    res.status = 204;
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Set-Cookie", loginCookie(req));
 }
 
 QByteArray DemoOperator::Private::countsJson() const

@@ -13,6 +13,11 @@
 // small game, served from files compiled into this library. Tests start one
 // in-process on an ephemeral port, add pages of their own and read back which
 // addresses a browser fetched.
+// The lobby's login (POST /wd/login with a form field `name`) and the game
+// page set the login cookie. The game reports to the beacon endpoint each key
+// it receives ({"game":"key", ...}) and, once a second, how often its 50 ms
+// timer has run ({"game":"ticks", ...}), so that a test outside the browser
+// can tell what reached the page.
 class DemoOperator
 {
 public:
@@ -64,7 +69,8 @@ public:
     // server's own /_demo/ endpoints are not counted.
     int requestCount(const QString &pathAndQuery, const QByteArray &method = {}) const;
     // The Cookie header of each request seen for a target, oldest first; an
-    // empty entry for a request that sent none.
+    // empty entry for a request that sent none. GET /_demo/cookies lists them
+    // as a JSON object of target -> headers, DELETE forgets them.
     QList<QByteArray> cookieHeaders(const QString &pathAndQuery) const;
     // Forgets the counts and the cookie headers.
     void resetRequestCounts();
