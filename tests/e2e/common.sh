@@ -34,15 +34,22 @@ wait_for() { # seconds, command...
     return 1
 }
 
-requests() {
-    # What the browser fetched so far, from the operator's counters.
+operator_record() { # name → the body of the operator's /_demo/<name>
     exec 5<>"/dev/tcp/127.0.0.1/$port"
-    printf 'GET /_demo/requests HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' >&5
-    sed -n '/^{/p' <&5
+    printf 'GET /_demo/%s HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" >&5
+    sed -n '/^[[{]/p' <&5
     exec 5>&-
 }
+# What the browser fetched so far, from the operator's counters.
+requests() { operator_record requests; }
+# What pages reported, one report a line: {"received":…,"body":{…}}.
+beacons() { operator_record beacons | sed 's/},{"received"/}\n{"received"/g'; }
+# The Cookie headers sent with requests for a target (exact, as sent), one a line.
+cookies_sent() { # target
+    operator_record cookies | { grep -o "\"$1\":\[[^]]*\]" || true; } | sed 's/^[^[]*\[//; s/\]$//; s/","/"\n"/g'
+}
 count() { # request prefix → how often the operator saw requests starting so
-    requests | grep -o "\"$1[^\"]*\":[0-9]*" | awk -F: '{n += $NF} END {print n + 0}'
+    requests | { grep -o "\"$1[^\"]*\":[0-9]*" || true; } | awk -F: '{n += $NF} END {print n + 0}'
 }
 
 operator_up() { # log → our operator runs and holds the port
@@ -113,7 +120,7 @@ stop_at_first_failure() {
         trap - ERR
         echo "FAIL: $*"
         shot failure
-        echo "screenshots: $PWD/$shots-*.png"
+        echo "screenshots: $shots-*.png"
         if [ -s "$shots-client.log" ]; then
             echo "--- client log"
             cat "$shots-client.log"
@@ -161,4 +168,77 @@ client_ended_with_success() { # what ended it
     helpers_gone() { ! pgrep -g "$client_pid"; }
     wait_for 10 helpers_gone || fail "processes of the client still run after it ended: $(pgrep -a -g "$client_pid")"
     client_pid=''
+}
+
+# The fixture every scenario starts with, inside `xsession --tray`: its
+# screenshots and logs in a folder of its own under the current one (the build
+# folder), emptied first; a stop at the first failure; the work area the tray
+# left; and a demo operator of its own on the test port. Each scenario runs as
+# its own test, so it starts with fresh client data (tests/run-isolated).
+# Sets `shots`, the prefix of its files.
+begin_scenario() { # name
+    local dir="$PWD/screenshots/$1"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    shots="$dir/$1"
+    stop_at_first_failure
+    read_work_area
+    start_operator "$shots-operator.log"
+}
+
+# Logs in on the lobby of the launcher at lx ly as `player` (plain ASCII).
+log_in() { # player
+    lobby_controls "$lx" "$ly"
+    wait_for 30 golden "$login_x" "$login_y" \
+        || fail "no gold login button at $login_x,$login_y in the lobby (seen $(pixel "$login_x" "$login_y"))"
+    click_at "$field_x" "$field_y"
+    sleep 0.3
+    xdotool key ctrl+a # the lobby fills in the name it remembers
+    xdotool type --delay 50 "$1"
+    click_at "$login_x" "$login_y"
+    wait_for 10 not_golden "$login_x" "$login_y" || fail "the login form stayed after clicking its button"
+    sleep 0.5 # the server list is painted in the frame after; leave it a moment
+}
+
+# Chooses server 2 (the second in the grid) in the logged-in lobby and waits
+# for the game window with the game page drawn. Sets `game`, gx gy gw gh.
+choose_server() { # player
+    local request="GET /game/?server=2&name=$1" before
+    before=$(count "$request")
+    click_at "$server_x" "$server_y"
+    game_fetched() { [ "$(count "$request")" -gt "$before" ]; }
+    wait_for 30 game_fetched || fail "no '$request' after choosing server 2; fetched: $(requests)"
+    wait_for 30 find_window '^Quelvard-V2\.0$' || fail "no game window appeared after the hand-off"
+    game=$found
+    read -r gx gy gw gh < <(geometry "$game")
+    wait_for 30 game_drawn || fail "the game area at $probe_x,$probe_y shows $(pixel "$probe_x" "$probe_y"), not the game"
+}
+
+# The game's own sky, left of its start panel and below its top bar, at
+# probe_x probe_y: neither black (nothing), white (an empty page) nor the desktop.
+game_drawn() {
+    probe_x=$((gx + gw / 6)) probe_y=$((gy + gh / 2))
+    local c
+    c=$(pixel "$probe_x" "$probe_y")
+    [ -n "$c" ] && [ "$c" != '#000000' ] && [ "$c" != '#FFFFFF' ] && [ "$c" != '#2266AA' ]
+}
+
+# From a new start to the game drawn in its window, as `player`.
+enter_game() { # player [client log]
+    start_client_with_lobby "${2:-$shots-client.log}"
+    log_in "$1"
+    choose_server "$1"
+}
+
+# The centre of a button of the game window's title bar (menu, minimize,
+# maximize — the restore button takes its place —, close), for the window at
+# gx gy gw: 30 px buttons one pixel apart, ending 5 px before the 2 px frame.
+# Sets button_x/_y.
+title_button() { # name
+    local index
+    case $1 in
+    menu) index=0 ;; minimize) index=1 ;; maximize | restore) index=2 ;; close) index=3 ;;
+    *) fail "no title-bar button '$1'" ;;
+    esac
+    button_x=$((gx + gw - 2 - 5 - 124 + 31 * index + 15)) button_y=$((gy + 2 + 15))
 }
