@@ -90,6 +90,22 @@ geometry() { # window → "x y width height" on the screen
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                             /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
+map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
+viewable() { [ "$(map_state "$1")" = IsViewable ]; }
+not_viewable() { ! viewable "$1"; }
+# Sets `found` to the client's icon in the tray while it is shown: a small
+# window of the client's, embedded in the tray host.
+tray_icon() {
+    local w x y width height
+    for w in $(xdotool search --class '^quelvard' 2>/dev/null); do
+        read -r x y width height < <(geometry "$w")
+        if [ "$width" -gt 1 ] && [ "$width" -le 64 ] && [ "$height" -le 64 ] && viewable "$w"; then
+            found=$w
+            return 0
+        fi
+    done
+    return 1
+}
 # Sets `found`. A search fails outright when a window goes away under it.
 find_window() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ]; }
 

@@ -13,9 +13,7 @@ player=tester
 . "$(dirname "$0")/common.sh"
 begin_scenario e2e_handoff
 
-map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
 has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
-not_viewable() { [ "$(map_state "$1")" != IsViewable ]; }
 
 start_client_with_lobby "$shots-client.log"
 log_in "$player"
