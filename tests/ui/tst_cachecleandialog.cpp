@@ -170,8 +170,17 @@ private slots:
                  u"该操作会删除缓存中所有的文件和状态，是否继续清理缓存？"_s);
         QCOMPARE(child<QLabel>(u"confirmLabel")->text(), u"若继续，在输入框中输入\"YES\":"_s);
 
-        QCOMPARE(child<QLabel>(u"warningLabel")->geometry(), QRect(23, 76, 288, 38));
-        QCOMPARE(child<QLabel>(u"confirmLabel")->geometry(), QRect(23, 120, 222, 19));
+        // Room for both lines of the warning and the whole prompt in the
+        // 16 px CJK fonts here, whose lines are taller and wider.
+        QCOMPARE(child<QLabel>(u"warningLabel")->geometry(), QRect(23, 72, 288, 48));
+        QCOMPARE(child<QLabel>(u"confirmLabel")->geometry(), QRect(23, 120, 288, 24));
+        for (const char16_t *name : {u"warningLabel", u"confirmLabel"}) {
+            const QLabel *label = child<QLabel>(name);
+            const int needed = label->heightForWidth(label->width());
+            QVERIFY2(needed <= label->height(),
+                     qPrintable(u"%1 needs %2 px, has %3"_s.arg(QString::fromUtf16(name)).arg(needed)
+                                        .arg(label->height())));
+        }
         // Places as laid out, in tab order (the button takes focus once it
         // is enabled).
         type(confirmEdit(), u"YES"_s);
