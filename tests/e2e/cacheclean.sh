@@ -36,13 +36,6 @@ reload_game
 pass "the game's asset comes from the cache on a reload"
 
 # The menu opens below the title bar, left of the minimize button.
-menu_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --class '^quelvard' 2>/dev/null); do
-        [ "$w" != "$game" ] && [ "$(geometry "$w" | cut -d' ' -f3)" -gt 64 ] && { found=$w; return 0; }
-    done
-    return 1
-}
 title_button minimize
 want_menu="$((button_x - 15 - 150)) $((button_y - 15 + 20))"
 title_button menu
@@ -53,8 +46,7 @@ shot 1-menu
 [ "$mx $my" = "$want_menu" ] || fail "the menu opened at $mx,$my, not at ${want_menu/ /,}"
 pass "the menu button opens the menu at $mx,$my"
 
-# Its third item, 22 px a row.
-click_at $((mx + 40)) $((my + 11 + 2 * 22))
+click_menu_item 2
 wait_for 10 find_window '^清理缓存$' || fail "'清理缓存' in the menu opened no dialog"
 dialog=$found
 read -r dx dy _ _ < <(geometry "$dialog")

@@ -106,6 +106,22 @@ tray_icon() {
     done
     return 1
 }
+# Sets `found` to an open menu of the client's: a window of its own, shown,
+# that is neither the launcher, the game window nor a tray icon.
+menu_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --class '^quelvard' 2>/dev/null); do
+        [ "$w" != "${launcher:-}" ] && [ "$w" != "${game:-}" ] \
+            && [ "$(geometry "$w" | cut -d' ' -f3)" -gt 64 ] && { found=$w; return 0; }
+    done
+    return 1
+}
+# Clicks an item of the menu `found` by its place, from 0: rows of 22 px.
+click_menu_item() { # index
+    local mx my
+    read -r mx my _ _ < <(geometry "$found")
+    click_at $((mx + 40)) $((my + 11 + 22 * $1))
+}
 # Sets `found`. A search fails outright when a window goes away under it.
 find_window() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$found" ]; }
 
@@ -137,9 +153,9 @@ stop_at_first_failure() {
         echo "FAIL: $*"
         shot failure
         echo "screenshots: $shots-*.png"
-        if [ -s "$shots-client.log" ]; then
-            echo "--- client log"
-            cat "$shots-client.log"
+        if [ -s "${client_log:-}" ]; then
+            echo "--- client log ($client_log)"
+            cat "$client_log"
         fi
         exit 1
     }
@@ -165,11 +181,14 @@ read_work_area() {
 # ended with it) and waits for its launcher and the lobby. Sets `launcher`,
 # `lx` and `ly`.
 start_client_with_lobby() { # log
+    local before
+    before=$(count 'GET /wd/')
+    client_log=$1
     setsid "$client" >"$1" 2>&1 &
     client_pid=$!
     wait_for 30 find_window '^Quelvard1\.0$' || fail "the launcher window did not appear"
     launcher=$found
-    lobby_fetched() { [ "$(count 'GET /wd/')" -ge 1 ]; }
+    lobby_fetched() { [ "$(count 'GET /wd/')" -gt "$before" ]; }
     wait_for 30 lobby_fetched || fail "the lobby was not fetched: $(requests)"
     read -r lx ly _ _ < <(geometry "$launcher")
 }

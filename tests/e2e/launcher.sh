@@ -1,113 +1,92 @@
 #!/usr/bin/env bash
-# The launcher as a player meets it, in a real X session with a window manager:
-# shaped over the desktop with the lobby inside, dragged by its artwork, and
-# ending the client with status 0 from its close button and from Alt+F4.
-#   launcher.sh CLIENT DEMO_OPERATOR PORT   (run inside tests/e2e/xsession)
-# The client's and the operator's logs are left in the current folder.
-set -euo pipefail
+# The launcher as a player first meets it: centred in the work area, shaped
+# over the desktop — the desktop shows exactly where the artwork is
+# transparent —, the lobby inside its frame, a link button that lights up
+# under the pointer, dragged by its artwork, and a close from the window
+# manager ending the client with status 0.
+#   launcher.sh CLIENT DEMO_OPERATOR PORT   (run inside tests/e2e/xsession --tray)
+set -eEuo pipefail
 client=$1 demo=$2 port=$3
 desktop='#2266AA'
-logs=e2e_launcher
-rm -f "$logs"-*.log
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "PASS: $*"; }
+artwork="$(dirname "$0")/../../resources/artwork/launcher/background.png"
 
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP # so that the cleanup runs when the test is stopped
+begin_scenario e2e_launcher
 
-lobby_fetched() { [ "$(count 'GET /wd/')" -gt "$1" ]; }
-
-start_client() { # sets window, X and Y
-    local before
-    before=$(count 'GET /wd/')
-    setsid "$client" >"$logs-client.log" 2>&1 &
-    client_pid=$!
-    wait_for 30 find_window '^Quelvard1\.0$' || return 1
-    window=$found
-    wait_for 30 lobby_fetched "$before" || return 1
-    read -r X Y _ _ < <(geometry "$window")
-}
-
-wait_exit() { # sets status: the client's exit status, or 124 when it does not end
-    for _ in $(seq 150); do
-        if ! kill -0 "$client_pid" 2>/dev/null; then
-            status=0
-            wait "$client_pid" || status=$?
-            stop_client # its engine helpers, should any be left
-            return
-        fi
-        sleep 0.1
-    done
-    stop_client
-    status=124
-}
-
+# The launcher's rectangle (x y) as a picture in the file given.
+capture_launcher() { import -window root -crop "1134x691+$lx+$ly" +repage "$1"; }
 at_position() { # window x y: within a pixel
     local x y
     read -r x y _ _ < <(geometry "$1")
     [ "$((x - $2))" -ge -1 ] && [ "$((x - $2))" -le 1 ] && [ "$((y - $3))" -ge -1 ] && [ "$((y - $3))" -le 1 ]
 }
 
-start_operator "$logs-operator.log" || exit 1
+start_client_with_lobby "$shots-client.log"
+want="$((work_x + (work_w - 1134) / 2)) $((work_y + (work_h - 691) / 2))"
+[ "$lx $ly" = "$want" ] || fail "the launcher is at $lx,$ly, not centred in the work area at ${want/ /,}"
+pass "the launcher appears centred in the work area ($lx,$ly)"
 
-# 1. Shape, lobby, drag, close button.
-if start_client; then
-    corner=$(pixel $((X + 3)) $((Y + 3)))
-    [ "$corner" = "$desktop" ] && pass "desktop shows through the cut-away corner" \
-        || fail "corner pixel $corner, expected the desktop $desktop"
-    # Only the lobby page paints its gold login button; the panel behind it is dark.
-    lobby_controls "$X" "$Y"
-    wait_for 30 golden "$login_x" "$login_y" && pass "the lobby is drawn: its gold login button shows" \
-        || fail "no gold login button at $login_x,$login_y in the lobby (seen $(pixel "$login_x" "$login_y"))"
+lobby_controls "$lx" "$ly"
+wait_for 30 golden "$login_x" "$login_y" \
+    || fail "no gold login button at $login_x,$login_y in the lobby (seen $(pixel "$login_x" "$login_y"))"
+pass "the lobby is drawn inside the launcher's frame: its gold login button shows"
 
-    # Drag by the artwork (the figure on the left): the window follows the
-    # pointer exactly, the few pixels before a drag begins included. The
-    # window manager takes the move over asynchronously: the button comes up
-    # only once the window has arrived (or given time to).
-    xdotool mousemove $((X + 100)) $((Y + 450))
-    sleep 0.5
-    xdotool mousedown 1
-    sleep 1
-    for step in $(seq 1 10); do
-        xdotool mousemove $((X + 100 + 10 * step)) $((Y + 450 + 5 * step))
-        sleep 0.1
-    done
-    wait_for 5 at_position "$window" $((X + 100)) $((Y + 50)) || true
-    xdotool mouseup 1
-    sleep 1
-    oldX=$X oldY=$Y
-    read -r X Y _ _ < <(geometry "$window")
-    dx=$((X - oldX)) dy=$((Y - oldY))
-    if [ "$dx" -ge 99 ] && [ "$dx" -le 101 ] && [ "$dy" -ge 49 ] && [ "$dy" -le 51 ]; then
-        pass "dragging the artwork moves the window with the pointer (by $dx,$dy)"
-    else
-        fail "window moved by $dx,$dy while the pointer moved 100,50"
-    fi
+# The shape: where the artwork (stretched to the window) is transparent the
+# desktop shows, and nowhere else; the controls are always solid. Compared as
+# two black-and-white pictures, white where the desktop is (or should be).
+capture_launcher "$shots-1-shape.png"
+convert "$artwork" -filter point -resize '1134x691!' -alpha extract -negate -fill black \
+    -draw 'rectangle 370,195 1044,554' -draw 'rectangle 1050,60 1085,95' \
+    -draw 'rectangle 370,104 629,163' -draw 'rectangle 785,104 1044,163' \
+    -alpha off "$shots-1-expected.png"
+convert "$shots-1-shape.png" -fill black +opaque "$desktop" -fill white -opaque "$desktop" -alpha off \
+    "$shots-1-seen.png"
+transparent=$(convert "$shots-1-expected.png" -format '%[fx:round(mean * w * h)]' info:)
+[ "$transparent" -gt 50000 ] || fail "the artwork has only $transparent transparent pixels: a wrong picture?"
+wrong=$(compare -metric AE "$shots-1-expected.png" "$shots-1-seen.png" "$shots-1-difference.png" 2>&1 || true)
+[ "$wrong" -le 2000 ] \
+    || fail "$wrong of the launcher's pixels show the desktop where the artwork is solid or hide it where it is transparent ($transparent transparent); see $shots-1-difference.png"
+pass "the desktop shows through the $transparent transparent pixels of the artwork and nowhere else ($wrong differ)"
 
-    xdotool mousemove $((X + 1050 + 18)) $((Y + 60 + 18))
-    sleep 0.3
-    xdotool click 1
-    wait_exit
-    [ "$status" = 0 ] && pass "close button ends the client with status 0" \
-        || { fail "close button: exit status $status"; cat "$logs-client.log"; }
-else
-    fail "the launcher did not appear or fetched no lobby: $(requests)"; cat "$logs-client.log"
-    stop_client
-fi
+# The forum button lights up under the pointer and goes back after.
+button="130x60+$((lx + 915))+$((ly + 104))"
+xdotool mousemove $((lx + 200)) $((ly + 300))
+sleep 0.5
+import -window root -crop "$button" +repage "$shots-2-forum-normal.png"
+xdotool mousemove $((lx + 915 + 65)) $((ly + 104 + 30))
+changed() { # from the normal picture
+    import -window root -crop "$button" +repage "$shots-2-forum-$1.png"
+    [ "$(compare -metric AE "$shots-2-forum-normal.png" "$shots-2-forum-$1.png" null: 2>&1 || true)" -gt 500 ]
+}
+unchanged() { ! changed "$1"; }
+wait_for 5 changed over || fail "the forum button's picture did not change under the pointer"
+xdotool mousemove $((lx + 200)) $((ly + 300))
+wait_for 5 unchanged back || fail "the forum button kept its lit picture after the pointer left"
+pass "the forum button changes its picture under the pointer, and back"
 
-# 2. A close from the window manager.
-if start_client; then
-    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-    wait_exit
-    [ "$status" = 0 ] && pass "Alt+F4 ends the client with status 0" \
-        || { fail "Alt+F4: exit status $status"; cat "$logs-client.log"; }
-else
-    fail "the launcher did not appear the second time: $(requests)"; cat "$logs-client.log"
-    stop_client
-fi
+# Dragged by the artwork (the figure on the left), the window follows the
+# pointer exactly, the few pixels before a drag begins included. The window
+# manager takes the move over asynchronously: the button comes up only once
+# the window has arrived (or given time to).
+xdotool mousemove $((lx + 100)) $((ly + 450))
+sleep 0.5
+xdotool mousedown 1
+sleep 1
+for step in $(seq 1 10); do
+    xdotool mousemove $((lx + 100 + 10 * step)) $((ly + 450 + 5 * step))
+    sleep 0.1
+done
+wait_for 5 at_position "$launcher" $((lx + 100)) $((ly + 50)) || true
+xdotool mouseup 1
+sleep 1
+read -r x y _ _ < <(geometry "$launcher")
+dx=$((x - lx)) dy=$((y - ly))
+[ "$dx" -ge 99 ] && [ "$dx" -le 101 ] && [ "$dy" -ge 49 ] && [ "$dy" -le 51 ] \
+    || fail "the launcher moved by $dx,$dy while the pointer dragged it by 100,50"
+shot 3-dragged
+pass "dragging the artwork moves the launcher with the pointer (by $dx,$dy)"
 
-[ "$failures" -eq 0 ]
+xdotool windowactivate --sync "$launcher" key --clearmodifiers alt+F4
+client_ended_with_success "a close from the window manager (Alt+F4)"
+pass "a close from the window manager ends the client with status 0"

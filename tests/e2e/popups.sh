@@ -5,15 +5,12 @@
 # work area, apart from each other; F5 in a link window loads its page again;
 # the launcher's close button still ends the client with status 0.
 #   popups.sh CLIENT DEMO_OPERATOR PORT   (run inside tests/e2e/xsession --tray)
-# Screenshots and the client's log are left in the current folder.
 set -eEuo pipefail
 client=$1 demo=$2 port=$3
-shots=e2e_popups
-rm -f "$shots"-*.png "$shots"-*.log
 
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
-stop_at_first_failure
+begin_scenario e2e_popups
 
 extents() { # window → "left right top bottom" of the window manager's frame
     xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'
@@ -32,9 +29,7 @@ inside_work_area() { # "x y width height"
         && [ "$((x + w))" -le "$((work_x + work_w))" ] && [ "$((y + h))" -le "$((work_y + work_h))" ]
 }
 
-read_work_area
 echo "screen ${screen_w}x$screen_h, work area $work_x $work_y $work_w $work_h"
-start_operator "$shots-operator.log"
 start_client_with_lobby "$shots-client.log"
 sleep 2 # let the lobby paint
 
