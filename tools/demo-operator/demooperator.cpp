@@ -234,7 +234,8 @@ void DemoOperator::Private::configure(httplib::Server &server)
     server.Delete(".*", handler);
     server.Options(".*", handler);
     server.set_logger([this](const httplib::Request &req, const httplib::Response &res) {
-        if (!m_quiet)
+        // Its own records are not the site: the game's reports alone come every second.
+        if (!m_quiet && !req.path.starts_with("/_demo/"))
             std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.target.c_str(), res.status);
     });
 }

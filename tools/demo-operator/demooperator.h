@@ -88,7 +88,8 @@ public:
     QList<QByteArray> beacons() const;
     void clearBeacons();
 
-    // One line per request on stderr unless quiet.
+    // One line per request for the site (not its own /_demo/ records) on
+    // stderr unless quiet.
     void setQuiet(bool quiet);
     bool isQuiet() const;
 
