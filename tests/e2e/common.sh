@@ -90,6 +90,7 @@ geometry() { # window → "x y width height" on the screen
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                             /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
+has_geometry() { [ "$(geometry "$1")" = "$2" ]; } # window "x y width height"
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
 viewable() { [ "$(map_state "$1")" = IsViewable ]; }
 not_viewable() { ! viewable "$1"; }
@@ -263,6 +264,15 @@ enter_game() { # player [client log]
     start_client_with_lobby "${2:-$shots-client.log}"
     log_in "$1"
     choose_server "$1"
+}
+
+# The game window's restored geometry, "x y width height": four fifths of the
+# work area, rounded down, at least 800x600, centred in the work area.
+restored_geometry() {
+    local w=$((work_w * 4 / 5)) h=$((work_h * 4 / 5))
+    [ "$w" -ge 800 ] || w=800
+    [ "$h" -ge 600 ] || h=600
+    echo "$((work_x + (work_w - w) / 2)) $((work_y + (work_h - h) / 2)) $w $h"
 }
 
 # The centre of a button of the game window's title bar (menu, minimize,
