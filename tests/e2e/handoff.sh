@@ -13,8 +13,6 @@ player=tester
 . "$(dirname "$0")/common.sh"
 begin_scenario e2e_handoff
 
-has_geometry() { [ "$(geometry "$1")" = "$2" ]; }
-
 start_client_with_lobby "$shots-client.log"
 log_in "$player"
 shot 1-servers
@@ -25,12 +23,8 @@ wait_for 10 not_viewable "$launcher" \
     || fail "the launcher is still on the screen (map state $(map_state "$launcher"))"
 pass "the launcher went away ($(map_state "$launcher")) and the game window came up"
 
-# Restored size: four fifths of the work area, rounded down, at least 800x600,
-# centred in the work area.
-want_w=$((work_w * 4 / 5)) want_h=$((work_h * 4 / 5))
-[ "$want_w" -ge 800 ] || want_w=800
-[ "$want_h" -ge 600 ] || want_h=600
-want="$((work_x + (work_w - want_w) / 2)) $((work_y + (work_h - want_h) / 2)) $want_w $want_h"
+# Restored size: four fifths of the work area, at least 800x600, centred in it.
+want=$(restored_geometry)
 wait_for 10 has_geometry "$game" "$want" \
     || fail "game window at x y w h = '$(geometry "$game")', expected '$want' in work area '$work_x $work_y $work_w $work_h'"
 read -r gx gy gw gh < <(geometry "$game")
