@@ -40,6 +40,7 @@ for way in "the launcher's close button" "the game window's close button" "é€€å‡
     log_in "$player"
     [ "$way" = "the launcher's close button" ] || choose_server "$player"
     sleep 3 # the login is a few seconds old, far younger than the browser's own saves
+    shot "$player-before-exit"
     case $way in
     "the launcher's close button")
         click_at $((lx + 1050 + 18)) $((ly + 60 + 18)) ;;
