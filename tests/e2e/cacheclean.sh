@@ -14,9 +14,11 @@ asset_request='GET /game/sprites.svg'
 . "$(dirname "$0")/common.sh"
 begin_scenario e2e_cacheclean
 
-# Lines of text in a white list box at x y w h: runs of pixel rows with ink.
-text_lines() { # x y w h
-    import -window root -crop "$3x$4+$1+$2" -colorspace gray -resize "1x$4!" -depth 8 txt:- \
+# Lines of text in a white list box: runs of pixel rows with ink.
+text_lines() { # "x y width height"
+    local x y w h
+    read -r x y w h <<<"$1"
+    import -window root -crop "${w}x$h+$x+$y" -colorspace gray -resize "1x$h!" -depth 8 txt:- \
         | awk -F'[(),]' 'NR > 1 {ink = $3 < 245; if (ink && !before) n++; before = ink} END {print n + 0}'
 }
 reload_game() {
@@ -51,8 +53,7 @@ wait_for 10 find_window '^清理缓存$' || fail "'清理缓存' in the menu ope
 dialog=$found
 read -r dx dy _ _ < <(geometry "$dialog")
 list="$((dx + 24 + 2)) $((dy + 203 + 2)) 283 102" # the result list, inside its frame
-# shellcheck disable=SC2086
-[ "$(text_lines $list)" = 0 ] || fail "the dialog's result list has $(text_lines $list) lines before any run"
+[ "$(text_lines "$list")" = 0 ] || fail "the dialog's result list has $(text_lines "$list") lines before any run"
 shot 2-dialog
 pass "'清理缓存' in the menu opens the dialog"
 
@@ -60,9 +61,8 @@ click_at $((dx + 23 + 8)) $((dy + 32 + 8)) # the browser cache too, not only the
 click_at $((dx + 24 + 80)) $((dy + 160 + 13))
 xdotool type --delay 80 YES
 click_at $((dx + 191 + 60)) $((dy + 156 + 17))
-# shellcheck disable=SC2086
-two_lines() { [ "$(text_lines $list)" = 2 ]; }
-wait_for 40 two_lines || fail "the run left $(text_lines $list) result lines, not the two for both caches"
+two_lines() { [ "$(text_lines "$list")" = 2 ]; }
+wait_for 40 two_lines || fail "the run left $(text_lines "$list") result lines, not the two for both caches"
 shot 3-cleaned
 pass "typing YES and pressing the button adds a result line for each cache"
 

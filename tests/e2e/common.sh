@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2154
-# Helpers of the end-to-end scripts, sourced by them. The script sets `port`
-# (the demo operator's) and `demo` (its program), and defines `fail`, which
-# may stop the script or only count. Variables set here for the script
-# (found, field_x, ...) are used there.
+# The fixture and helpers of the end-to-end scenarios, sourced by them. A
+# scenario sets `client` and `demo` (the programs) and `port` (the demo
+# operator's), then calls begin_scenario. Variables set here for the scenario
+# (found, gx, button_x, ...) are used there.
 
 client_pid='' demo_pid=''
 
