@@ -1,14 +1,13 @@
 #include "browser/cacheclearer.h"
 
 #include "browser/cacheentryfiles.h"
+#include "browser/pagesecurity.h"
 #include "browser/webpage.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QWebEngineProfile>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +16,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcCache, "quelvard.cache")
 
 constexpr int PollInterval = 100;
+// How long a cache clear may take before it counts as failed, where the engine
+// does not say when it is done.
+constexpr int HttpCacheTimeout = 20000;
 
 // Runs in the client's world of the game page. Storage that a document
 // outside a secure context cannot hold does not exist for its origin.
@@ -39,11 +41,6 @@ const auto ClearGameStorageScript = uR"((async function () {
     return removed;
 })())"_s;
 
-bool isWebOrigin(const QUrl &url)
-{
-    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
-}
-
 } // namespace
 
 EngineCacheClearer::EngineCacheClearer(QWebEngineProfile *profile, WebPage *gamePage, QObject *parent)
@@ -60,12 +57,8 @@ void EngineCacheClearer::clearHttpCache(Done done)
         return;
     }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_profile, &QWebEngineProfile::clearHttpCacheCompleted, this,
-                          [connection, done] {
-        disconnect(*connection);
-        done(true);
-    });
+    connect(m_profile, &QWebEngineProfile::clearHttpCacheCompleted, this, [done] { done(true); },
+            Qt::SingleShotConnection);
     m_profile->clearHttpCache();
 #else
     // Nothing says when the engine is done: watch the entries that exist now
@@ -78,16 +71,15 @@ void EngineCacheClearer::clearHttpCache(Done done)
     poll->setInterval(PollInterval);
     QElapsedTimer elapsed;
     elapsed.start();
-    const int timeout = m_httpCacheTimeout;
-    const auto check = [poll, folder, before, elapsed, timeout, done] {
+    const auto check = [poll, folder, before, elapsed, done] {
         const bool gone = before.goneFrom(folder);
-        if (!gone && elapsed.elapsed() < timeout)
+        if (!gone && elapsed.elapsed() < HttpCacheTimeout)
             return;
         if (gone)
             qCDebug(lcCache) << "The HTTP cache's" << before.size() << "entries went in"
                              << elapsed.elapsed() << "ms";
         else
-            qCWarning(lcCache) << "The HTTP cache still holds entries after" << timeout << "ms";
+            qCWarning(lcCache) << "The HTTP cache still holds entries after" << HttpCacheTimeout << "ms";
         poll->stop();
         poll->deleteLater();
         done(gone);
@@ -100,7 +92,7 @@ void EngineCacheClearer::clearHttpCache(Done done)
 void EngineCacheClearer::clearGameStorage(Done done)
 {
     // No game, or a document of no web origin: nothing of a game to clear.
-    if (!m_gamePage || !isWebOrigin(m_gamePage->url())) {
+    if (!m_gamePage || !isWebAddress(m_gamePage->url())) {
         done(true);
         return;
     }

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-class QTimer;
 class QWebEngineProfile;
 class WebPage;
 
@@ -37,12 +36,7 @@ public:
     void clearHttpCache(Done done) override;
     void clearGameStorage(Done done) override;
 
-    // How long a cache clear may take before it counts as failed (Qt before
-    // 6.7, which does not say when it is done).
-    void setHttpCacheTimeout(int milliseconds) { m_httpCacheTimeout = milliseconds; }
-
 private:
     QPointer<QWebEngineProfile> m_profile;
     QPointer<WebPage> m_gamePage;
-    int m_httpCacheTimeout = 20000;
 };

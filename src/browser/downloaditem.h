@@ -27,7 +27,6 @@ public:
 
     QString fileName() const;
     QString statusText() const;
-    bool hasEnded() const { return m_ended; }
 
 signals:
     void removeRequested();

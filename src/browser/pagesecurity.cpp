@@ -27,6 +27,11 @@ bool isLoopbackHost(const QString &host)
 
 } // namespace
 
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
+}
+
 PageSecurity pageSecurity(const QUrl &url, bool certificateRefused)
 {
     const QString scheme = url.scheme();

@@ -11,6 +11,10 @@ enum class PageSecurity {
     NotSecure, // http to another computer, or https whose certificate was refused
 };
 
+// An address of the web (http or https): what pages and windows of the client
+// may show; anything else is refused.
+bool isWebAddress(const QUrl &url);
+
 PageSecurity pageSecurity(const QUrl &url, bool certificateRefused = false);
 
 // The strip's text: the host, after a mark for secure and not secure pages.

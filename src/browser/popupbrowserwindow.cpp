@@ -2,6 +2,7 @@
 
 #include "browser/downloadshelf.h"
 #include "browser/pagesecurity.h"
+#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 
@@ -15,13 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPopup, "quelvard.popups")
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
-}
 
 QString stripStyle(PageSecurity security)
 {
@@ -46,7 +40,6 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     , m_opening(new QLabel(u"正在打开…"_s, this))
     , m_view(new WebView(profile, this))
     , m_downloads(new DownloadShelf(this))
-    , m_reloadAction(new QAction(u"刷新"_s, this))
 {
     m_hostLabel->setObjectName(u"hostLabel"_s);
     m_hostLabel->setContentsMargins(8, 4, 8, 4);
@@ -67,11 +60,12 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
 
     // A window of its own: the client's key filter leaves it alone, so F5
     // is this window's, as in a browser.
-    m_reloadAction->setObjectName(u"reloadAction"_s);
-    m_reloadAction->setShortcut(QKeySequence(Qt::Key_F5));
-    m_reloadAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_reloadAction);
-    connect(m_reloadAction, &QAction::triggered, this,
+    auto *reload = new QAction(u"刷新"_s, this);
+    reload->setObjectName(u"reloadAction"_s);
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    reload->setShortcutContext(Qt::WindowShortcut);
+    addAction(reload);
+    connect(reload, &QAction::triggered, this,
             [this] { page()->triggerAction(QWebEnginePage::Reload); });
 
     WebPage *webPage = m_view->webPage();
@@ -84,7 +78,7 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     connect(webPage, &QWebEnginePage::certificateError, this,
             [this](const QWebEngineCertificateError &error) {
         // Never accepted: the page is refused, and the strip says why.
-        qCInfo(lcPopup).noquote() << "Refused" << error.url().toDisplayString()
+        qCInfo(lcPopups).noquote() << "Refused" << error.url().toDisplayString()
                                   << "for its certificate:" << error.description();
         m_certificateRefused = true;
         updateStrip();
@@ -96,8 +90,6 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     connect(webPage, &QWebEnginePage::loadProgress, this, &PopupBrowserWindow::showPageOnceWebAddressCommitted);
     connect(webPage, &QWebEnginePage::loadFinished, this, &PopupBrowserWindow::showPageOnceWebAddressCommitted);
 }
-
-PopupBrowserWindow::~PopupBrowserWindow() = default;
 
 WebPage *PopupBrowserWindow::page() const
 {
@@ -152,7 +144,7 @@ bool PopupBrowserWindow::refuseNavigation(const QString &address, bool isMainFra
     // address. Frames are the page's own business.
     if (!isMainFrame || isWebAddress(QUrl(address)))
         return false;
-    qCInfo(lcPopup).noquote() << "Kept a pop-up from going to" << QUrl(address).scheme() + u':'
+    qCInfo(lcPopups).noquote() << "Kept a pop-up from going to" << QUrl(address).scheme() + u':'
                               << "it opens web addresses only";
     return true;
 }

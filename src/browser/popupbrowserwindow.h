@@ -5,7 +5,6 @@
 
 class ClientProfile;
 class DownloadShelf;
-class QAction;
 class QLabel;
 class WebPage;
 class WebView;
@@ -26,7 +25,6 @@ class PopupBrowserWindow : public QWidget
 
 public:
     explicit PopupBrowserWindow(ClientProfile &profile, QWidget *parent = nullptr);
-    ~PopupBrowserWindow() override;
 
     WebPage *page() const;
     WebView *view() const;
@@ -51,6 +49,5 @@ private:
     QLabel *m_opening;
     WebView *m_view;
     DownloadShelf *m_downloads;
-    QAction *m_reloadAction;
     bool m_certificateRefused = false;
 };

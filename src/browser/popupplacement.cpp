@@ -9,12 +9,6 @@
 
 namespace {
 
-QSize withChrome(QSize page, QMargins chrome)
-{
-    return QSize(page.width() + chrome.left() + chrome.right(),
-                 page.height() + chrome.top() + chrome.bottom());
-}
-
 // Windows whose corners lie this close cover each other: a window manager's
 // frame that differs from the one assumed must not open a pop-up over another.
 bool nearlyAt(QPoint a, QPoint b)
@@ -29,8 +23,8 @@ QRect popupFrame(QRect workArea, QRect requestedPage, QMargins chrome, const QLi
     const QSize page = requestedPage.size().isEmpty()
         ? DefaultPopupPageSize
         : requestedPage.size().expandedTo(MinimumPopupPageSize);
-    const QSize frame = withChrome(page, chrome).boundedTo(workArea.size());
-    const QSize smallest = withChrome(MinimumPopupPageSize, chrome).boundedTo(frame);
+    const QSize frame = page.grownBy(chrome).boundedTo(workArea.size());
+    const QSize smallest = MinimumPopupPageSize.grownBy(chrome).boundedTo(frame);
     const QPoint centred = centredIn(frame, workArea).topLeft();
     // Steps go no further than leaves the smallest frame inside.
     const QPoint furthest(qMax(centred.x(), workArea.left() + workArea.width() - smallest.width()),

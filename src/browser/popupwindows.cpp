@@ -1,5 +1,6 @@
 #include "browser/popupwindows.h"
 
+#include "browser/pagesecurity.h"
 #include "browser/popupbrowserwindow.h"
 #include "browser/popupplacement.h"
 #include "browser/webpage.h"
@@ -13,14 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
 Q_LOGGING_CATEGORY(lcPopups, "quelvard.popups")
 
-bool isWebAddress(const QUrl &url)
-{
-    return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
-}
+namespace {
 
 // window.open('') arrives as an empty or a blank address.
 bool isBlank(const QUrl &url)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,9 @@ class PopupBrowserWindow;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWidget;
+
+// What the pop-ups refuse, and why.
+Q_DECLARE_LOGGING_CATEGORY(lcPopups)
 
 Q_MOC_INCLUDE("browser/popupbrowserwindow.h")
 

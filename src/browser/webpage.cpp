@@ -13,10 +13,10 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     : QWebEnginePage(profile.profile(), parent)
     , m_clientProfile(profile)
     , m_bridge(new NavigationBridge(this, ClientWorld))
-    , m_scriptReplies(new ScriptReplies(this))
 {
-    m_bridge->channel()->registerObject(u"scriptReplies"_s, m_scriptReplies);
-    connect(m_scriptReplies, &ScriptReplies::replied, this, &WebPage::settleScript);
+    auto *replies = new ScriptReplies(this);
+    m_bridge->channel()->registerObject(u"scriptReplies"_s, replies);
+    connect(replies, &ScriptReplies::replied, this, &WebPage::settleScript);
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_busy = true;
         // Their document is going: no answer will come.

@@ -10,7 +10,6 @@
 
 class ClientProfile;
 class NavigationBridge;
-class ScriptReplies;
 
 // A page of the client: the operations and events the windows steer pages with.
 //
@@ -86,7 +85,6 @@ private:
 
     ClientProfile &m_clientProfile;
     NavigationBridge *m_bridge;
-    ScriptReplies *m_scriptReplies;
     QHash<int, ScriptDone> m_pendingScripts;
     int m_lastScriptId = 0;
     NavigationHandler m_navigationHandler;

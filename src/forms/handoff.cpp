@@ -1,5 +1,7 @@
 #include "forms/handoff.h"
 
+#include "browser/pagesecurity.h"
+
 using namespace Qt::StringLiterals;
 
 std::optional<QByteArray> gameAddressIn(int channelId, const QByteArray &address)
@@ -36,8 +38,7 @@ bool isChannelSender(const ChannelConfig &channel, const QUrl &sender)
 bool isGameAddress(const QString &address)
 {
     const QUrl url(address);
-    return url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s)
-        && !url.host().isEmpty();
+    return url.isValid() && isWebAddress(url) && !url.host().isEmpty();
 }
 
 } // namespace

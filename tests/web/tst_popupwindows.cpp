@@ -1,4 +1,5 @@
 #include "browser/clientprofile.h"
+#include "browser/pagesecurity.h"
 #include "browser/popupbrowserwindow.h"
 #include "browser/popupwindows.h"
 #include "browser/webpage.h"
@@ -385,12 +386,6 @@ private slots:
             QCOMPARE(loaded.count(), 0);
         }
         QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), fetches);
-    }
-
-private:
-    static bool isWebAddress(const QUrl &url)
-    {
-        return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
     }
 };
 
