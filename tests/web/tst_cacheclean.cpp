@@ -153,8 +153,7 @@ private slots:
         // Logged in by the game page's cookie; the year-long sprite sheet is cached.
         QVERIFY(loadGame(u"/game/?server=1&name=cache-tester"_s));
         QVERIFY(spritesShown());
-        const QByteArray login = "qv_player=" + QByteArray("cache-tester").toBase64(
-                QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        const QByteArray login = DemoOperator::loginCookie(u"cache-tester"_s);
         QVERIFY(m_operator->cookieHeaders(QString::fromUtf16(Sprites)).constLast().contains(login));
 
         if (run)

@@ -30,19 +30,11 @@ constexpr int ExitTimeout = 30000;
 // How long before the way out the cookie is set.
 constexpr int CookieAge = 2000;
 
-const auto LoginCookieName = "qv_player"_ba;
-
-// The demo game's login cookie value for `name` (base64url of its UTF-8).
-QByteArray loginValue(const QByteArray &name)
-{
-    return name.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
-bool sendsLogin(const QByteArray &cookieHeader, const QByteArray &value)
+bool sendsLogin(const QByteArray &cookieHeader, const QByteArray &login)
 {
     const QList<QByteArray> cookies = cookieHeader.split(';');
     for (const QByteArray &cookie : cookies) {
-        if (cookie.trimmed() == LoginCookieName + '=' + value)
+        if (cookie.trimmed() == login)
             return true;
     }
     return false;
@@ -96,13 +88,13 @@ private:
         return asExpected;
     }
 
-    // The first request for `target` that sent the login `value`.
-    bool waitForLoginSent(const QString &target, const QByteArray &value)
+    // The first request for `target` that sent the `login` cookie.
+    bool waitForLoginSent(const QString &target, const QByteArray &login)
     {
         return QTest::qWaitFor([&] {
             const QList<QByteArray> headers = m_operator.cookieHeaders(target);
             return std::any_of(headers.cbegin(), headers.cend(),
-                               [&](const QByteArray &header) { return sendsLogin(header, value); });
+                               [&](const QByteArray &header) { return sendsLogin(header, login); });
         }, StartTimeout);
     }
 
@@ -169,7 +161,7 @@ private slots:
         QVERIFY(dir.isValid());
         // A player of its own per row, so no row can pass on another's cookie.
         const QByteArray player = "player" + QByteArray::number(++m_rows);
-        const QByteArray value = loginValue(player);
+        const QByteArray login = DemoOperator::loginCookie(QString::fromLatin1(player));
         m_operator.resetRequestCounts();
 
         // First run: logs in, then leaves.
@@ -177,8 +169,7 @@ private slots:
         if (stage == Stage::Lobby) {
             // The lobby logs in itself; its picture's request carries the cookie.
             serveLobby("<!DOCTYPE html><title>lobby</title><img src=\"/seen.png\">",
-                       {{"Set-Cookie", LoginCookieName + '=' + value
-                                 + "; Max-Age=2592000; Path=/; SameSite=Lax"}});
+                       {{"Set-Cookie", login + "; Max-Age=2592000; Path=/; SameSite=Lax"}});
             seenAt = u"/seen.png"_s;
         } else {
             // The lobby hands over at once; the game sets the cookie and its
@@ -191,7 +182,7 @@ private slots:
         const bool viaDriver = !way.isEmpty();
         auto first = startClient(viaDriver ? QStringLiteral(DRIVER_PATH) : QStringLiteral(CLIENT_PATH), dir);
         QVERIFY(first->waitForStarted());
-        QVERIFY2(waitForLoginSent(seenAt, value), "the first run never sent the login cookie");
+        QVERIFY2(waitForLoginSent(seenAt, login), "the first run never sent the login cookie");
         QTest::qWait(CookieAge);
         if (viaDriver)
             first->write(way.toUtf8() + '\n');
@@ -214,7 +205,7 @@ private slots:
         QCOMPARE(::kill(pid_t(second->processId()), SIGTERM), 0);
         const bool secondEnded = ended(*second, QProcess::NormalExit, 0);
 
-        QVERIFY2(sendsLogin(sent, value) == kept, "Cookie: " + sent);
+        QVERIFY2(sendsLogin(sent, login) == kept, "Cookie: " + sent);
         QVERIFY2(firstEnded, kept ? "the first run did not end with status 0"
                                   : "the first run was not killed");
         QVERIFY2(secondEnded, "the second run did not end with status 0 on SIGTERM");

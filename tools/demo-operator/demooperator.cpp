@@ -128,22 +128,16 @@ bool isBase64Url(const std::string &value)
 // base64url of the UTF-8 name: plain ASCII, which httplib's percent-decoding
 // of header values leaves alone. A remembered value is echoed back only when
 // it is well-formed, so a decoded line break can never reach the header.
-std::string loginCookie(const httplib::Request &req)
+std::string setLoginCookie(const httplib::Request &req)
 {
-    const auto encode = [](const QString &name) {
-        return name.toUtf8()
-                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
-                .toStdString();
-    };
-    std::string value;
+    std::string cookie;
     if (const std::string name = req.get_param_value("name"); !name.empty())
-        value = encode(QString::fromStdString(name));
+        cookie = DemoOperator::loginCookie(QString::fromStdString(name)).toStdString();
     else if (const std::string remembered = cookieValue(req, kCookieName); isBase64Url(remembered))
-        value = remembered;
+        cookie = std::string(kCookieName) + '=' + remembered;
     else
-        value = encode(u"游客"_s);
-    return std::string(kCookieName) + '=' + value + "; Max-Age=" + kCookieMaxAge
-            + "; Path=/; SameSite=Lax";
+        cookie = DemoOperator::loginCookie(u"游客"_s).toStdString();
+    return cookie + "; Max-Age=" + kCookieMaxAge + "; Path=/; SameSite=Lax";
 }
 
 // The self-entering mode's script for the lobby or the game, inline so that it
@@ -181,6 +175,8 @@ struct DemoOperator::Private
     QList<QByteArray> m_beacons;
 
     bool start(std::unique_ptr<httplib::Server> server, quint16 port);
+    // Ends the accept loop, answers in progress and the thread.
+    void stop();
     void configure(httplib::Server &server);
     void handle(const httplib::Request &req, httplib::Response &res);
     bool serveFixture(const httplib::Request &req, httplib::Response &res);
@@ -197,6 +193,11 @@ struct DemoOperator::Private
     void serveSite(const httplib::Request &req, httplib::Response &res);
     bool serveDownload(const httplib::Request &req, httplib::Response &res);
     // Called with the lock held.
+    void clearCounts()
+    {
+        m_counts.clear();
+        m_cookieHeaders.clear();
+    }
     QByteArray countsJson() const;
     QByteArray cookiesJson() const;
 };
@@ -272,21 +273,23 @@ bool DemoOperator::Private::serveDownload(const httplib::Request &req, httplib::
     res.status = 200;
     res.set_header("Cache-Control", "no-store");
     res.set_header("Content-Disposition", "attachment; filename=\"" + name + '"');
+    // The same bytes every time: made once.
+    static const QByteArray patchBody = DemoOperator::downloadBody(DemoOperator::PatchSize);
+    static const QByteArray slowBody = DemoOperator::downloadBody(DemoOperator::SlowSize);
     if (patch) {
-        setBody(res, DemoOperator::downloadBody(DemoOperator::PatchSize), "application/octet-stream");
+        setBody(res, patchBody, "application/octet-stream");
         return true;
     }
     // A piece, then a pause; a client that goes away or a server that stops
     // ends it.
-    auto body = std::make_shared<QByteArray>(DemoOperator::downloadBody(DemoOperator::SlowSize));
-    res.set_content_provider(size_t(body->size()), "application/octet-stream",
-                             [this, body](size_t offset, size_t length, httplib::DataSink &sink) {
-        const size_t piece = size_t(body->size()) / SlowPieces;
+    res.set_content_provider(size_t(slowBody.size()), "application/octet-stream",
+                             [this](size_t offset, size_t length, httplib::DataSink &sink) {
+        const size_t piece = size_t(slowBody.size()) / SlowPieces;
         if (offset > 0)
             std::this_thread::sleep_for(SlowPause);
         if (m_stopping)
             return false;
-        return sink.write(body->constData() + offset, std::min(piece, length));
+        return sink.write(slowBody.constData() + offset, std::min(piece, length));
     });
     return true;
 }
@@ -359,10 +362,7 @@ bool DemoOperator::Private::serveFixture(const httplib::Request &req, httplib::R
 
 void DemoOperator::Private::serveCounts(const httplib::Request &req, httplib::Response &res)
 {
-    serveRecord(req, res, [this] {
-        m_counts.clear();
-        m_cookieHeaders.clear();
-    }, [this] { return countsJson(); });
+    serveRecord(req, res, [this] { clearCounts(); }, [this] { return countsJson(); });
 }
 
 void DemoOperator::Private::serveRecord(const httplib::Request &req, httplib::Response &res,
@@ -421,7 +421,7 @@ void DemoOperator::Private::serveLogin(const httplib::Request &req, httplib::Res
     }
     res.status = 204;
     res.set_header("Cache-Control", "no-store");
-    res.set_header("Set-Cookie", loginCookie(req));
+    res.set_header("Set-Cookie", setLoginCookie(req));
 }
 
 QByteArray DemoOperator::Private::countsJson() const
@@ -466,11 +466,17 @@ void DemoOperator::Private::serveSite(const httplib::Request &req, httplib::Resp
     res.status = 200;
     setCaching(res, file->caching);
     if (path == "/game/")
-        res.set_header("Set-Cookie", loginCookie(req));
+        res.set_header("Set-Cookie", setLoginCookie(req));
     QByteArray body = readResource(file->resource);
     if (m_autoEnter)
         addBenchScript(body, path);
     setBody(res, body, file->contentType);
+}
+
+QByteArray DemoOperator::loginCookie(const QString &player)
+{
+    return QByteArray(kCookieName) + '='
+            + player.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 QByteArray DemoOperator::downloadBody(qsizetype size)
@@ -558,25 +564,26 @@ bool DemoOperator::Private::start(std::unique_ptr<httplib::Server> server, quint
     while (!m_server->is_running() && !m_listenReturned)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (m_listenReturned) {
-        m_server->stop();
-        m_thread.join();
-        m_server.reset();
-        m_port = 0;
+        stop();
         return false;
     }
     return true;
 }
 
+void DemoOperator::Private::stop()
+{
+    m_stopping = true;
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+    m_port = 0;
+}
+
 void DemoOperator::stop()
 {
-    if (!m_impl->m_server)
-        return;
-    m_impl->m_stopping = true;
-    m_impl->m_server->stop();
-    if (m_impl->m_thread.joinable())
-        m_impl->m_thread.join();
-    m_impl->m_server.reset();
-    m_impl->m_port = 0;
+    if (m_impl->m_server)
+        m_impl->stop();
 }
 
 bool DemoOperator::isRunning() const
@@ -636,8 +643,7 @@ QList<QByteArray> DemoOperator::cookieHeaders(const QString &pathAndQuery) const
 void DemoOperator::resetRequestCounts()
 {
     std::lock_guard lock(m_impl->m_mutex);
-    m_impl->m_counts.clear();
-    m_impl->m_cookieHeaders.clear();
+    m_impl->clearCounts();
 }
 
 void DemoOperator::setQuiet(bool quiet)

@@ -36,6 +36,10 @@ public:
     static constexpr qsizetype SlowSize = 32 * 32 * 1024;
     static QByteArray downloadBody(qsizetype size);
 
+    // The login cookie, "name=value", that the lobby and the game set for a
+    // player: base64url of the UTF-8 name.
+    static QByteArray loginCookie(const QString &player);
+
     DemoOperator(const DemoOperator &) = delete;
     DemoOperator &operator=(const DemoOperator &) = delete;
 
