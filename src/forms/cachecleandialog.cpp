@@ -2,7 +2,6 @@
 
 #include "ui_cachecleandialog.h"
 
-#include "browser/cacheclearer.h"
 #include "forms/confirmtext.h"
 
 #include <QPointer>
@@ -15,6 +14,12 @@ namespace {
 constexpr int ItemHeight = 19;
 constexpr int DefaultClearTimeout = 30000;
 
+// The result lines.
+constexpr char16_t BrowserCleared[] = u"浏览器缓存清理成功！";
+constexpr char16_t BrowserFailed[] = u"浏览器缓存清理失败！";
+constexpr char16_t FlashCleared[] = u"Flash缓存清理成功！";
+constexpr char16_t FlashFailed[] = u"Flash缓存清理失败！";
+
 } // namespace
 
 CacheCleanDialog::CacheCleanDialog(std::unique_ptr<CacheClearer> clearer, QWidget *parent)
@@ -25,7 +30,6 @@ CacheCleanDialog::CacheCleanDialog(std::unique_ptr<CacheClearer> clearer, QWidge
     , m_deadline(new QTimer(this))
 {
     m_ui->setupUi(this);
-    setFixedSize(size());
     QFont dialogFont = font();
     dialogFont.setFamilies({u"Tahoma"_s, u"DejaVu Sans"_s, u"Noto Sans CJK SC"_s});
     dialogFont.setPixelSize(16);
@@ -81,29 +85,19 @@ void CacheCleanDialog::startRun()
 
     // Both run at once; the lines still come in their order.
     if (m_run.browser == Outcome::Pending)
-        clearUrlCache();
+        startClear(&CacheClearer::clearHttpCache, &Run::browser);
     if (m_run.flash == Outcome::Pending)
-        clearFlashCache();
+        startClear(&CacheClearer::clearGameStorage, &Run::flash);
     report();
 }
 
-void CacheCleanDialog::clearUrlCache()
+void CacheCleanDialog::startClear(void (CacheClearer::*clear)(CacheClearer::Done), Outcome Run::*which)
 {
     if (!m_clearer)
-        return settle(m_run.id, &Run::browser, false);
-    m_clearer->clearHttpCache([dialog = QPointer(this), id = m_run.id](bool cleared) {
+        return settle(m_run.id, which, false);
+    (m_clearer.get()->*clear)([dialog = QPointer(this), id = m_run.id, which](bool cleared) {
         if (dialog)
-            dialog->settle(id, &Run::browser, cleared);
-    });
-}
-
-void CacheCleanDialog::clearFlashCache()
-{
-    if (!m_clearer)
-        return settle(m_run.id, &Run::flash, false);
-    m_clearer->clearGameStorage([dialog = QPointer(this), id = m_run.id](bool cleared) {
-        if (dialog)
-            dialog->settle(id, &Run::flash, cleared);
+            dialog->settle(id, which, cleared);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/cacheclearer.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -8,7 +10,6 @@ namespace Ui {
 class CacheCleanDialog;
 }
 
-class CacheClearer;
 class QTimer;
 
 // Clears the browser's HTTP cache and the game's Cache Storage (the "Flash"
@@ -21,12 +22,6 @@ class CacheCleanDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The result lines.
-    static constexpr char16_t BrowserCleared[] = u"浏览器缓存清理成功！";
-    static constexpr char16_t BrowserFailed[] = u"浏览器缓存清理失败！";
-    static constexpr char16_t FlashCleared[] = u"Flash缓存清理成功！";
-    static constexpr char16_t FlashFailed[] = u"Flash缓存清理失败！";
-
     CacheCleanDialog(std::unique_ptr<CacheClearer> clearer, QWidget *parent = nullptr);
     ~CacheCleanDialog() override;
 
@@ -53,9 +48,8 @@ private:
 
     void updateCleanButton();
     void startRun();
-    // Starts clearing the browser's HTTP cache for the current run.
-    void clearUrlCache();
-    void clearFlashCache();
+    // Starts one clear for the current run; its answer settles `which`.
+    void startClear(void (CacheClearer::*clear)(CacheClearer::Done), Outcome Run::*which);
     void settle(int runId, Outcome Run::*which, bool cleared);
     void report();
     void appendLine(const char16_t *line);

@@ -2,8 +2,6 @@
 
 QRect draggedGeometry(HitArea area, QRect start, QSize minimum, QPoint travel)
 {
-    if (area == HitArea::Client)
-        return start;
     if (area == HitArea::Caption)
         return start.translated(travel);
 

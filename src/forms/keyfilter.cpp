@@ -19,40 +19,33 @@ void KeyFilter::cover(QWidget *window)
     m_windows.append(window);
 }
 
-bool KeyFilter::covers(QObject *receiver) const
+const QWidget *KeyFilter::coveredWindow(const QObject *receiver) const
 {
     const QWidget *window = nullptr;
     if (const auto *widget = qobject_cast<const QWidget *>(receiver)) {
         window = widget->window();
     } else if (receiver->isWindowType()) {
-        const auto *handle = static_cast<const QWindow *>(receiver);
         for (const QPointer<QWidget> &covered : m_windows) {
-            if (covered && covered->windowHandle() == handle)
-                return true;
+            if (covered && covered->windowHandle() == receiver)
+                return covered;
         }
-        return false;
+        return nullptr;
     }
-    return window && m_windows.contains(window);
-}
-
-bool KeyFilter::inGameWindow(const QObject *receiver) const
-{
-    if (const auto *widget = qobject_cast<const QWidget *>(receiver))
-        return widget->window() == m_game;
-    return receiver->isWindowType() && m_game->windowHandle() == receiver;
+    return window && m_windows.contains(window) ? window : nullptr;
 }
 
 bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
-    if (!covers(watched))
+    const QWidget *window = coveredWindow(watched);
+    if (!window)
         return false;
 
     const auto *key = static_cast<QKeyEvent *>(event);
     const KeyAction action = keyAction(key->key(), key->modifiers(), key->isAutoRepeat(),
                                        m_game->isGameLoaded(), !m_game->isHiddenToTray(),
-                                       m_game->isFullScreen() && inGameWindow(watched));
+                                       m_game->isFullScreen() && window == m_game);
     if (action == KeyAction::Pass)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {

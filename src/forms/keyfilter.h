@@ -27,8 +27,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool covers(QObject *receiver) const;
-    bool inGameWindow(const QObject *receiver) const;
+    // The covered window that a widget or window receiving keys belongs to;
+    // null for one that is not covered.
+    const QWidget *coveredWindow(const QObject *receiver) const;
 
     GameWindow *m_game;
     QList<QPointer<QWidget>> m_windows;
