@@ -14,7 +14,8 @@
 // wires them, for a channel whose hosts are the demo operator's.
 struct ClientWindows
 {
-    // First, so that it goes last: the pages of its windows before the profile.
+    // Declared in this order so that they go in the other: the launcher refers
+    // to the game window, and the pop-ups' pages go after both's.
     std::unique_ptr<PopupWindows> popups;
     std::unique_ptr<GameWindow> game;
     std::unique_ptr<LauncherWindow> launcher;
@@ -32,13 +33,6 @@ struct ClientWindows
         popups->watch(game->browser()->webPage());
         launcher->setGameWindow(game.get());
         launcher->show();
-    }
-
-    ~ClientWindows()
-    {
-        // The launcher refers to the game window: it goes first.
-        launcher.reset();
-        game.reset();
     }
 
     WebPage *lobby() const { return launcher->browser()->webPage(); }

@@ -3,7 +3,9 @@
 #include "browser/webpage.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -27,6 +29,22 @@ inline QVariant evaluate(WebPage *page, const QString &script, quint32 world = W
     if (!QTest::qWaitFor([&] { return answer->done; }, timeout))
         return QStringLiteral("<no answer>");
     return answer->value;
+}
+
+// What a page that records the keys reaching it in `window.keys` has seen.
+inline QStringList keysSeen(WebPage *page)
+{
+    return evaluate(page, QStringLiteral("window.keys"), QWebEngineScript::MainWorld).toStringList();
+}
+
+// A page takes keys only some time after its window has focus: true once a
+// harmless key (X) pressed in `window` reaches it within `timeout` ms.
+inline bool keysArrive(QWindow *window, WebPage *page, int timeout)
+{
+    return QTest::qWaitFor([&] {
+        QTest::keyClick(window, Qt::Key_X);
+        return QTest::qWaitFor([&] { return keysSeen(page).contains(QStringLiteral("up x")); }, 500);
+    }, timeout);
 }
 
 // A main() for tests that use the web engine: the engine needs shared OpenGL

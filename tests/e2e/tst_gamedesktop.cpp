@@ -2,7 +2,6 @@
 // the tray icon appears, hides and brings back the window, and a hidden game
 // keeps its timers running at full rate.
 
-#include "app/engineargs.h"
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
@@ -10,12 +9,10 @@
 #include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
 #include "webtest.h"
+#include "xdesktop.h"
 
-#include <QApplication>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QTest>
 
 #include <memory>
 
@@ -33,14 +30,13 @@ int pageTicks(WebPage *page)
 
 bool pressKey(const QString &key)
 {
-    return QProcess::execute(u"xdotool"_s, {u"key"_s, key}) == 0;
+    return xdotool({u"key"_s, key});
 }
 
 bool clickAt(QPoint screenPos)
 {
-    return QProcess::execute(u"xdotool"_s, {u"mousemove"_s, QString::number(screenPos.x()),
-                                            QString::number(screenPos.y()), u"click"_s, u"1"_s})
-        == 0;
+    return xdotool({u"mousemove"_s, QString::number(screenPos.x()), QString::number(screenPos.y()),
+                    u"click"_s, u"1"_s});
 }
 
 // Where the tray icon is on the screen. On X11 both QSystemTrayIcon::geometry()
@@ -51,16 +47,15 @@ QPoint trayIconCentre()
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (!widget->inherits("QSystemTrayIconSys") || !widget->isVisible())
             continue;
-        QProcess xdotool;
-        xdotool.start(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s,
-                                     QString::number(widget->winId())});
-        if (!xdotool.waitForFinished(5000))
+        const QString shell = run(u"xdotool"_s, {u"getwindowgeometry"_s, u"--shell"_s,
+                                                  QString::number(widget->winId())});
+        if (shell.isEmpty())
             return {};
         QPoint topLeft;
-        for (const QByteArray &line : xdotool.readAllStandardOutput().split('\n')) {
-            if (line.startsWith("X="))
+        for (const QString &line : shell.split(u'\n')) {
+            if (line.startsWith(u"X="))
                 topLeft.setX(line.mid(2).toInt());
-            else if (line.startsWith("Y="))
+            else if (line.startsWith(u"Y="))
                 topLeft.setY(line.mid(2).toInt());
         }
         return topLeft + widget->rect().center();
@@ -175,16 +170,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The client's own engine switches, as the client passes them.
-    EngineCommandLine commandLine(argc, argv);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(commandLine.argc(), commandLine.argv());
-    app.setQuitOnLastWindowClosed(false);
-    TestGameDesktop test;
-    // Qt Test must not see the engine switches.
-    return QTest::qExec(&test, argc, argv);
-}
+QUELVARD_E2E_MAIN(TestGameDesktop)
 
 #include "tst_gamedesktop.moc"

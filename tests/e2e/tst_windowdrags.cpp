@@ -5,16 +5,13 @@
 // once without one).
 
 #include "app/channeltable.h"
-#include "app/engineargs.h"
 #include "browser/clientprofile.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
+#include "xdesktop.h"
 
-#include <QApplication>
 #include <QLoggingCategory>
 #include <QMargins>
-#include <QProcess>
-#include <QTest>
 
 #include <memory>
 
@@ -33,23 +30,9 @@ void recordDragMessages(QtMsgType type, const QMessageLogContext &context, const
     previousHandler(type, context, message);
 }
 
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(u"xdotool"_s, arguments) == 0;
-}
-
 bool movePointer(QPoint to)
 {
     return xdotool({u"mousemove"_s, QString::number(to.x()), QString::number(to.y())});
-}
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5000))
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
 // Where the X server has the window, which is what the player sees.
@@ -245,16 +228,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The client's own engine switches, as the client passes them.
-    EngineCommandLine commandLine(argc, argv);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(commandLine.argc(), commandLine.argv());
-    app.setQuitOnLastWindowClosed(false);
-    TestWindowDrags test;
-    // Qt Test must not see the engine switches.
-    return QTest::qExec(&test, argc, argv);
-}
+QUELVARD_E2E_MAIN(TestWindowDrags)
 
 #include "tst_windowdrags.moc"

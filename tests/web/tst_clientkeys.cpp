@@ -26,11 +26,6 @@ const QByteArray KeyPage =
     "addEventListener('keyup', function (e) { record('up ', e); });"
     "</script></body>";
 
-QStringList keysSeen(WebPage *page)
-{
-    return evaluate(page, u"window.keys"_s, QWebEngineScript::MainWorld).toStringList();
-}
-
 } // namespace
 
 // The client's keys as the player presses them in the launcher and the game
@@ -65,10 +60,7 @@ private:
     // harmless key arrives, then start the record afresh.
     bool readyForKeys(QWidget *window, WebPage *page)
     {
-        const bool ready = QTest::qWaitFor([&] {
-            QTest::keyClick(window->windowHandle(), Qt::Key_X);
-            return QTest::qWaitFor([&] { return keysSeen(page).contains(u"up x"_s); }, 500);
-        }, LoadTimeout);
+        const bool ready = keysArrive(window->windowHandle(), page, LoadTimeout);
         page->runJavaScript(u"window.keys = []"_s, QWebEngineScript::MainWorld);
         return ready && QTest::qWaitFor([&] { return keysSeen(page).isEmpty(); }, LoadTimeout);
     }

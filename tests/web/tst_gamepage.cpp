@@ -286,14 +286,9 @@ private slots:
         const QRect before = m_window->geometry();
         QWidget *titleBar = m_window->findChild<QWidget *>(u"titleBar"_s);
         QWindow *window = m_window->windowHandle();
-        const auto keysSeen = [this] {
-            return evaluate(page(), u"window.keys"_s, QWebEngineScript::MainWorld).toStringList();
-        };
 
-        // A page takes keys only some time after it has focus: wait until
-        // one arrives, then start the record afresh.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (QTest::keyClick(window, Qt::Key_X), keysSeen().contains(u"up x"_s)), LoadTimeout);
+        // Keys arrive once the page has taken focus; then the record starts afresh.
+        QVERIFY(keysArrive(window, page(), LoadTimeout));
         if (enter) {
             // Full screen needs a user gesture in the page.
             QWidget *input = m_window->browser()->focusProxy();
@@ -306,7 +301,7 @@ private slots:
                          QVariant(true));
         }
         page()->runJavaScript(u"window.keys = []"_s, QWebEngineScript::MainWorld);
-        QTRY_COMPARE(keysSeen(), QStringList());
+        QTRY_COMPARE(keysSeen(page()), QStringList());
 
         if (way == u"Escape"_s)
             QTest::keyClick(window, Qt::Key_Escape);
@@ -321,7 +316,7 @@ private slots:
                               QWebEngineScript::MainWorld),
                      QVariant(true));
         QTest::keyClick(window, Qt::Key_A);
-        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(), pageSees, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page()), pageSees, LoadTimeout);
         QCOMPARE(m_window->geometry(), before);
     }
 };

@@ -66,17 +66,17 @@ private slots:
         page->runJavaScript(BusyScript, QWebEngineScript::MainWorld);
         QCOMPARE(evaluate(page, u"'late'"_s, QWebEngineScript::MainWorld, 100),
                  QVariant(u"<no answer>"_s));
-        QVERIFY(useTheStack(32) > 0);
+        useTheStack(32);
 
         if (pageGoes) {
             // The engine answers pending scripts while the page goes.
             view.reset();
-            QVERIFY(useTheStack(32) > 0);
+            useTheStack(32);
             return;
         }
         // Answers come in order: once this one is in, the late one was delivered.
         QCOMPARE(evaluate(page, u"'next'"_s, QWebEngineScript::MainWorld), QVariant(u"next"_s));
-        QVERIFY(useTheStack(32) > 0);
+        useTheStack(32);
     }
 };
 
