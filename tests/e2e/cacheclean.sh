@@ -7,7 +7,6 @@
 set -eEuo pipefail
 client=$1 demo=$2 port=$3
 player=cache
-game_request="GET /game/?server=2&name=$player"
 asset_request='GET /game/sprites.svg'
 
 # shellcheck source=common.sh
@@ -20,14 +19,6 @@ text_lines() { # "x y width height"
     read -r x y w h <<<"$1"
     import -window root -crop "${w}x$h+$x+$y" -colorspace gray -resize "1x$h!" -depth 8 txt:- \
         | awk -F'[(),]' 'NR > 1 {ink = $3 < 245; if (ink && !before) n++; before = ink} END {print n + 0}'
-}
-reload_game() {
-    local before
-    before=$(count "$game_request")
-    xdotool key F5
-    reloaded() { [ "$(count "$game_request")" -gt "$before" ]; }
-    wait_for 30 reloaded || fail "F5 did not load the game again: $(requests)"
-    wait_for 30 game_drawn || fail "after F5 the game area shows $(pixel "$probe_x" "$probe_y")"
 }
 
 enter_game "$player"

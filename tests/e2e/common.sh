@@ -62,16 +62,10 @@ operator_up() { # log → our operator runs and holds the port
 start_operator() { # log
     "$demo" --port "$port" --quiet >"$1" 2>&1 &
     demo_pid=$!
-    if ! wait_for 10 operator_up "$1"; then
-        fail "the demo operator did not start on port $port: $(cat "$1")"
-        return 1
-    fi
+    wait_for 10 operator_up "$1" || fail "the demo operator did not start on port $port: $(cat "$1")"
     local counts
     counts=$(requests)
-    if [ "$counts" != '{}' ]; then
-        fail "the operator on port $port has counts already ($counts): not the one just started"
-        return 1
-    fi
+    [ "$counts" = '{}' ] || fail "the operator on port $port has counts already ($counts): not the one just started"
 }
 
 pixel() { # x y → #RRGGBB of the screen
@@ -144,9 +138,40 @@ click_at() { # x y
     xdotool click 1
 }
 
-# For scripts that stop at the first failure: `shots` names their screenshots
-# and logs. A failure saves a screenshot and shows the client's log; any
-# command that fails unexpectedly says where.
+near() { # window "x y width height": within a pixel of it
+    local seen to i
+    read -ra seen < <(geometry "$1")
+    read -ra to <<<"$2"
+    for i in 0 1 2 3; do
+        [ "$((seen[i] - to[i]))" -ge -1 ] && [ "$((seen[i] - to[i]))" -le 1 ] || return 1
+    done
+}
+
+# Presses at x y and moves the pointer by dx dy in ten steps, holding the
+# button until the window is near `want` (the window manager finishes a drag
+# on its own time) or 5 s have passed. Sets least_w/_h: the smallest size the
+# window had while the button was held.
+drag() { # window x y dx dy want
+    local step w h
+    read -r _ _ least_w least_h < <(geometry "$1")
+    xdotool mousemove "$2" "$3"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    for step in $(seq 1 10); do
+        xdotool mousemove $(($2 + $4 * step / 10)) $(($3 + $5 * step / 10))
+        sleep 0.1
+        read -r _ _ w h < <(geometry "$1")
+        least_w=$((w < least_w ? w : least_w)) least_h=$((h < least_h ? h : least_h))
+    done
+    wait_for 5 near "$1" "$6" || true
+    xdotool mouseup 1
+    sleep 0.5
+}
+
+# A scenario stops at its first failure: `shots` names its screenshots and
+# logs. A failure saves a screenshot and shows the client's log; any command
+# that fails unexpectedly says where.
 stop_at_first_failure() {
     shot() { import -window root "$shots-$1.png" 2>/dev/null || true; }
     fail() {
@@ -237,13 +262,15 @@ log_in() { # player
 }
 
 # Chooses server 2 (the second in the grid) in the logged-in lobby and waits
-# for the game window with the game page drawn. Sets `game`, gx gy gw gh.
+# for the game window with the game page drawn. Sets `game`, gx gy gw gh, and
+# `game_request`: how the operator sees the game asked for.
 choose_server() { # player
-    local request="GET /game/?server=2&name=$1" before
-    before=$(count "$request")
+    local before
+    game_request="GET /game/?server=2&name=$1"
+    before=$(count "$game_request")
     click_at "$server_x" "$server_y"
-    game_fetched() { [ "$(count "$request")" -gt "$before" ]; }
-    wait_for 30 game_fetched || fail "no '$request' after choosing server 2; fetched: $(requests)"
+    game_fetched() { [ "$(count "$game_request")" -gt "$before" ]; }
+    wait_for 30 game_fetched || fail "no '$game_request' after choosing server 2; fetched: $(requests)"
     wait_for 30 find_window '^Quelvard-V2\.0$' || fail "no game window appeared after the hand-off"
     game=$found
     read -r gx gy gw gh < <(geometry "$game")
@@ -257,6 +284,17 @@ game_drawn() {
     local c
     c=$(pixel "$probe_x" "$probe_y")
     [ -n "$c" ] && [ "$c" != '#000000' ] && [ "$c" != '#FFFFFF' ] && [ "$c" != '#2266AA' ]
+}
+
+# F5 in the game window: the server sees the game asked for again, and the
+# game is drawn again.
+reload_game() {
+    local before
+    before=$(count "$game_request")
+    xdotool key F5
+    reloaded() { [ "$(count "$game_request")" -gt "$before" ]; }
+    wait_for 30 reloaded || fail "F5 did not make the server see the game again: $(requests)"
+    wait_for 30 game_drawn || fail "after F5 the game area at $probe_x,$probe_y shows $(pixel "$probe_x" "$probe_y")"
 }
 
 # From a new start to the game drawn in its window, as `player`.

@@ -8,7 +8,6 @@
 set -eEuo pipefail
 client=$1 demo=$2 port=$3
 player=keys
-game_request="GET /game/?server=2&name=$player"
 
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
@@ -36,13 +35,10 @@ before=$(windows_of_client)
 xdotool key ctrl+n
 sleep 1
 [ "$(windows_of_client)" = "$before" ] || fail "Ctrl+N opened a window: '$before' became '$(windows_of_client)'"
-xdotool key F5
-want=2
-fetched_again() { [ "$(count "$game_request")" -ge "$want" ]; }
-wait_for 30 fetched_again || fail "F5 did not make the server see the game again: $(requests)"
-wait_for 30 game_drawn || fail "after F5 the game area at $probe_x,$probe_y shows $(pixel "$probe_x" "$probe_y")"
+reload_game
 pass "F5 loads the game from the server again ($(count "$game_request") requests)"
 
+want=2
 xdotool key Return
 wait_for 10 received Enter || fail "the reloaded game did not report the Enter key"
 sleep 1 # any report of the keys before would have arrived by now

@@ -14,14 +14,6 @@ artwork="$(dirname "$0")/../../resources/artwork/launcher/background.png"
 . "$(dirname "$0")/common.sh"
 begin_scenario e2e_launcher
 
-# The launcher's rectangle (x y) as a picture in the file given.
-capture_launcher() { import -window root -crop "1134x691+$lx+$ly" +repage "$1"; }
-at_position() { # window x y: within a pixel
-    local x y
-    read -r x y _ _ < <(geometry "$1")
-    [ "$((x - $2))" -ge -1 ] && [ "$((x - $2))" -le 1 ] && [ "$((y - $3))" -ge -1 ] && [ "$((y - $3))" -le 1 ]
-}
-
 start_client_with_lobby "$shots-client.log"
 want="$((work_x + (work_w - 1134) / 2)) $((work_y + (work_h - 691) / 2))"
 [ "$lx $ly" = "$want" ] || fail "the launcher is at $lx,$ly, not centred in the work area at ${want/ /,}"
@@ -35,7 +27,7 @@ pass "the lobby is drawn inside the launcher's frame: its gold login button show
 # The shape: where the artwork (stretched to the window) is transparent the
 # desktop shows, and nowhere else; the controls are always solid. Compared as
 # two black-and-white pictures, white where the desktop is (or should be).
-capture_launcher "$shots-1-shape.png"
+import -window root -crop "1134x691+$lx+$ly" +repage "$shots-1-shape.png"
 convert "$artwork" -filter point -resize '1134x691!' -alpha extract -negate -fill black \
     -draw 'rectangle 370,195 1044,554' -draw 'rectangle 1050,60 1085,95' \
     -draw 'rectangle 370,104 629,163' -draw 'rectangle 785,104 1044,163' \
@@ -66,26 +58,12 @@ wait_for 5 unchanged back || fail "the forum button kept its lit picture after t
 pass "the forum button changes its picture under the pointer, and back"
 
 # Dragged by the artwork (the figure on the left), the window follows the
-# pointer exactly, the few pixels before a drag begins included. The window
-# manager takes the move over asynchronously: the button comes up only once
-# the window has arrived (or given time to).
-xdotool mousemove $((lx + 100)) $((ly + 450))
-sleep 0.5
-xdotool mousedown 1
-sleep 1
-for step in $(seq 1 10); do
-    xdotool mousemove $((lx + 100 + 10 * step)) $((ly + 450 + 5 * step))
-    sleep 0.1
-done
-wait_for 5 at_position "$launcher" $((lx + 100)) $((ly + 50)) || true
-xdotool mouseup 1
-sleep 1
-read -r x y _ _ < <(geometry "$launcher")
-dx=$((x - lx)) dy=$((y - ly))
-[ "$dx" -ge 99 ] && [ "$dx" -le 101 ] && [ "$dy" -ge 49 ] && [ "$dy" -le 51 ] \
-    || fail "the launcher moved by $dx,$dy while the pointer dragged it by 100,50"
+# pointer exactly, the few pixels before a drag begins included.
+want="$((lx + 100)) $((ly + 50)) 1134 691"
+drag "$launcher" $((lx + 100)) $((ly + 450)) 100 50 "$want"
+near "$launcher" "$want" || fail "the launcher is at '$(geometry "$launcher")' after a drag by 100,50, not '$want'"
 shot 3-dragged
-pass "dragging the artwork moves the launcher with the pointer (by $dx,$dy)"
+pass "dragging the artwork moves the launcher with the pointer (to $want)"
 
 xdotool windowactivate --sync "$launcher" key --clearmodifiers alt+F4
 client_ended_with_success "a close from the window manager (Alt+F4)"

@@ -23,36 +23,6 @@ where
 # In the bar, past the title picture (273 px) and left of the buttons.
 title_x() { echo $((gx + 2 + 273 + 100)); }
 
-near() { # "x y width height": the game window is within a pixel of it
-    local seen to i
-    read -ra seen < <(geometry "$game")
-    read -ra to <<<"$1"
-    for i in 0 1 2 3; do
-        [ "$((seen[i] - to[i]))" -ge -1 ] && [ "$((seen[i] - to[i]))" -le 1 ] || return 1
-    done
-}
-
-# Presses at x y and moves the pointer by dx dy in steps, holding the button
-# until the window is near `want` (the window manager finishes the drag on its
-# own time). Sets least_w/_h: the smallest size seen while the button was held.
-drag() { # x y dx dy want
-    local step w h
-    least_w=$gw least_h=$gh
-    xdotool mousemove "$1" "$2"
-    sleep 0.3
-    xdotool mousedown 1
-    sleep 0.3
-    for step in $(seq 1 10); do
-        xdotool mousemove $(($1 + $3 * step / 10)) $(($2 + $4 * step / 10))
-        sleep 0.1
-        read -r _ _ w h < <(geometry "$game")
-        least_w=$((w < least_w ? w : least_w)) least_h=$((h < least_h ? h : least_h))
-    done
-    wait_for 5 near "$5" || true
-    xdotool mouseup 1
-    sleep 0.5
-}
-
 # 1. The tile repeats: pieces of the bar one tile apart are alike, half a tile
 # apart they are not (the tile's two diamonds differ in shading).
 bar="$shots-1-bar.png"
@@ -104,31 +74,31 @@ pass "the maximize button maximizes, the restore button in its place restores"
 # 4. Drags: the right edge, the bottom-right corner, the title bar.
 resized_by() { # what dx dy want
     where
-    if ! { [ "$least_w" -ge 800 ] && [ "$least_h" -ge 600 ] && near "$4"; }; then
+    if ! { [ "$least_w" -ge 800 ] && [ "$least_h" -ge 600 ] && near "$game" "$4"; }; then
         fail "dragging $1 by $2,$3: window at '$gx $gy $gw $gh' (smallest ${least_w}x$least_h), expected '$4'"
     fi
 }
 want="$gx $gy $((gw + 100)) $gh"
-drag $((gx + gw - 1)) $((gy + gh / 2)) 100 0 "$want"
+drag "$game" $((gx + gw - 1)) $((gy + gh / 2)) 100 0 "$want"
 resized_by "the right edge" 100 0 "$want"
 shot 4-right-edge
 pass "dragging the right edge by 100 px widens the window by as much, its left edge kept ($gx $gy $gw $gh)"
 
 want="$gx $gy $((gw - 80)) $((gh - 60))"
-drag $((gx + gw - 1)) $((gy + gh - 1)) -80 -60 "$want"
+drag "$game" $((gx + gw - 1)) $((gy + gh - 1)) -80 -60 "$want"
 resized_by "the bottom-right corner" -80 -60 "$want"
 shot 4-corner
 pass "dragging the bottom-right corner by -80,-60 resizes both ways ($gx $gy $gw $gh)"
 
 want="$((gx - 90)) $((gy + 40)) $gw $gh"
-drag "$(title_x)" $((gy + 17)) -90 40 "$want"
+drag "$game" "$(title_x)" $((gy + 17)) -90 40 "$want"
 resized_by "the title bar" -90 40 "$want"
 shot 4-title-bar
 pass "dragging the title bar by -90,40 moves the window as far, its size kept ($gx $gy $gw $gh)"
 
 # 5. The corner far up and left: the window stops at the minimum size.
 want="$gx $gy 800 600"
-drag $((gx + gw - 1)) $((gy + gh - 1)) $((800 - gw - 300)) $((600 - gh - 200)) "$want"
+drag "$game" $((gx + gw - 1)) $((gy + gh - 1)) $((800 - gw - 300)) $((600 - gh - 200)) "$want"
 resized_by "the bottom-right corner" $((800 - gw - 300)) $((600 - gh - 200)) "$want"
 shot 5-minimum
 pass "dragging the corner far up and left stops at 800x600 ($gx $gy $gw $gh), never smaller"
