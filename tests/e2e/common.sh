@@ -132,10 +132,10 @@ lobby_controls() { # x y
     server_x=$((panel_x + 574)) server_y=$((panel_y + 196))
 }
 
-click_at() { # x y
+click_at() { # x y [button, 1 unless given]
     xdotool mousemove "$1" "$2"
-    sleep 0.3
-    xdotool click 1
+    sleep 0.3 # the pointer's arrival is an event of its own
+    xdotool click "${3:-1}"
 }
 
 near() { # window "x y width height": within a pixel of it

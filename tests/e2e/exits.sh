@@ -55,7 +55,7 @@ for way in "the launcher's close button" "the game window's close button" "é€€å‡
         xdotool key F9
         wait_for 10 tray_icon || fail "no tray icon after F9"
         read -r ix iy iw ih < <(geometry "$found")
-        xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2)) click 3
+        click_at $((ix + iw / 2)) $((iy + ih / 2)) 3
         menu_item 0 ;;
     "a close from the window manager")
         xdotool windowactivate --sync "$game" key --clearmodifiers alt+F4 ;;
