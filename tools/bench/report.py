@@ -1,0 +1,209 @@
+"""The bench's figures: the summary against the targets, the tables, the
+chart and the Markdown report."""
+
+import html
+import os
+import platform
+import re
+import statistics
+import subprocess
+
+from sampling import CPU_SPAN_S
+
+# name, unit, how a run's value is shown, target text, test on the paired ratio
+METRICS = [
+    ('startup', 'start-up', 'ms', '{:.0f}', 'ratio ≤ 0.7', lambda r: r <= 0.7),
+    ('handoff', 'hand-off', 'ms', '{:.0f}', 'ratio ≤ 1.2', lambda r: r <= 1.2),
+    ('memory', 'memory (PSS)', 'MiB', '{:.0f}', 'ratio ≤ 0.75', lambda r: r <= 0.75),
+    ('cpu', f'CPU over {CPU_SPAN_S:.0f} s', 's', '{:.2f}', 'ratio ≤ 1.0', lambda r: r <= 1.0),
+    ('hidden', 'hidden ticks in 5 s', 'ticks', '{:.0f}', '≥ 90 % of visible', None),
+]
+
+
+
+def summary(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def summarize(runs):
+    clients = [pair[0] for pair in runs]
+    browsers = [pair[1] for pair in runs]
+    rows = []
+    for key, name, unit, fmt, target, meets in METRICS:
+        c = [r[key] for r in clients]
+        b = [r[key] for r in browsers]
+        ratios = [x / y if y else float('inf') for x, y in zip(c, b)]
+        row = {'key': key, 'name': name, 'unit': unit, 'fmt': fmt, 'target': target,
+               'client': summary(c), 'browser': summary(b), 'ratio': summary(ratios)}
+        if meets:
+            row['met'] = meets(row['ratio'][0])
+        else:
+            shares = [r['hidden'] / r['visible'] if r['visible'] else 0.0 for r in clients]
+            row['share'] = summary(shares)
+            row['met'] = row['share'][0] >= 0.9
+        rows.append(row)
+    return rows
+
+
+def cell(fmt, triple):
+    median, low, high = triple
+    return f'{fmt.format(median)} ({fmt.format(low)}–{fmt.format(high)})'
+
+
+def table(rows):
+    lines = ['| metric | client: median (min–max) | browser: median (min–max) '
+             '| client / browser: median (min–max) | target | met |',
+             '|---|---|---|---|---|---|']
+    for row in rows:
+        target = row['target']
+        if 'share' in row:
+            target += f" (client: {row['share'][0] * 100:.0f} %)"
+        lines.append(f"| {row['name']} [{row['unit']}] | {cell(row['fmt'], row['client'])} "
+                     f"| {cell(row['fmt'], row['browser'])} | {cell('{:.2f}', row['ratio'])} "
+                     f"| {target} | {'yes' if row['met'] else 'no'} |")
+    return '\n'.join(lines)
+
+
+def runs_table(runs):
+    lines = ['| run | program | start-up [ms] | hand-off [ms] | memory [MiB] | processes '
+             '| CPU [s] | frames/s | ticks visible / hidden | game viewport | WebGL |',
+             '|---|---|---|---|---|---|---|---|---|---|---|']
+    for index, pair in enumerate(runs, 1):
+        for kind, r in zip(('client', 'browser'), pair):
+            lines.append(f"| {index} | {kind} | {r['startup']:.0f} | {r['handoff']:.0f} "
+                         f"| {r['memory']:.0f} | {r['processes']} | {r['cpu']:.2f} | {r['fps']:.0f} "
+                         f"| {r['visible']} / {r['hidden']} | {r['viewport']} "
+                         f"| {'yes' if r['webgl'] else 'no'} |")
+    return '\n'.join(lines)
+
+
+def chart(runs, rows):
+    """One strip per metric: every run's value, client and browser, and the medians."""
+    panel_w, panel_h, top, bottom = 190, 230, 46, 40
+    width = panel_w * len(rows) + 20
+    colours = {'client': '#2f6fb2', 'browser': '#d08e22'}
+    parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{panel_h + 30}" '
+             f'font-family="sans-serif" font-size="11">',
+             f'<rect width="{width}" height="{panel_h + 30}" fill="#ffffff"/>']
+    for index, row in enumerate(rows):
+        left = 10 + index * panel_w
+        values = {kind: [pair[k][row['key']] for pair in runs]
+                  for k, kind in enumerate(('client', 'browser'))}
+        high = max(max(v) for v in values.values()) or 1
+        scale = (panel_h - top - bottom) / (high * 1.1)
+        base = panel_h - bottom
+        parts.append(f'<text x="{left + panel_w / 2}" y="16" text-anchor="middle" '
+                     f'font-weight="bold">{html.escape(row["name"])}</text>')
+        parts.append(f'<text x="{left + panel_w / 2}" y="31" text-anchor="middle" fill="#555">'
+                     f'{html.escape(row["unit"])}, ratio {row["ratio"][0]:.2f}</text>')
+        parts.append(f'<line x1="{left + 30}" y1="{base}" x2="{left + panel_w - 10}" y2="{base}" '
+                     f'stroke="#999"/>')
+        parts.append(f'<line x1="{left + 30}" y1="{top}" x2="{left + 30}" y2="{base}" stroke="#999"/>')
+        for fraction in (0.0, 0.5, 1.0):
+            y = base - fraction * high * scale
+            parts.append(f'<text x="{left + 27}" y="{y + 4:.1f}" text-anchor="end" fill="#555">'
+                         f'{row["fmt"].format(fraction * high)}</text>')
+        for k, kind in enumerate(('client', 'browser')):
+            centre = left + 30 + (panel_w - 40) * (0.3 + 0.4 * k)
+            n = len(values[kind])
+            for i, value in enumerate(values[kind]):
+                x = centre + (i - (n - 1) / 2) * 7
+                parts.append(f'<circle cx="{x:.1f}" cy="{base - value * scale:.1f}" r="3" '
+                             f'fill="{colours[kind]}" fill-opacity="0.8"/>')
+            median = base - statistics.median(values[kind]) * scale
+            parts.append(f'<line x1="{centre - 22:.1f}" y1="{median:.1f}" x2="{centre + 22:.1f}" '
+                         f'y2="{median:.1f}" stroke="{colours[kind]}" stroke-width="2"/>')
+            parts.append(f'<text x="{centre:.1f}" y="{base + 15}" text-anchor="middle" '
+                         f'fill="{colours[kind]}">{kind}</text>')
+    parts.append(f'<text x="10" y="{panel_h + 20}" fill="#555">Dots: the runs; bars: medians. '
+                 f'Blue: the client; orange: Chromium --app.</text>')
+    parts.append('</svg>')
+    return '\n'.join(parts) + '\n'
+
+
+def machine():
+    model = ''
+    with open('/proc/cpuinfo') as f:
+        for line in f:
+            if line.startswith('model name'):
+                model = line.split(':', 1)[1].strip()
+                break
+    with open('/proc/meminfo') as f:
+        mem_kib = int(f.readline().split()[1])
+    try:
+        with open('/etc/debian_version') as f:
+            debian = 'Debian ' + f.read().strip()
+    except OSError:
+        debian = platform.platform()
+    return f'{model}, {os.cpu_count()} cores, {mem_kib / 1024 / 1024:.0f} GiB, {debian}, Linux {platform.release()}'
+
+
+def revision():
+    """The commit measured, marked when the work tree differs from it."""
+    git = ['git', '-C', os.path.dirname(os.path.abspath(__file__))]
+    head = subprocess.run([*git, 'rev-parse', '--short', 'HEAD'], capture_output=True, text=True)
+    if head.returncode != 0:
+        return 'unknown'
+    dirty = subprocess.run([*git, 'status', '--porcelain', '--untracked-files=no'],
+                           capture_output=True, text=True).stdout.strip()
+    return head.stdout.strip() + (' (with changes not committed)' if dirty else '')
+
+
+def package_version(name):
+    result = subprocess.run(['dpkg-query', '-W', '-f=${Version}', name], capture_output=True, text=True)
+    return result.stdout.strip() or 'unknown'
+
+
+def engine(user_agent):
+    found = re.findall(r'(QtWebEngine/\S+|Chrome/\S+)', user_agent)
+    return ' '.join(found) or user_agent
+
+
+def report_block(args, runs, rows, context):
+    met = [row['name'] for row in rows if row['met']]
+    missed = [row['name'] for row in rows if not row['met']]
+    lines = [
+        f"Run of {context['date']} on commit {context['revision']}: `scripts/bench {context['command']}`, "
+        f"{len(runs)} measured runs of each program after one warm-up each, alternately.",
+        '',
+        f"- Machine: {machine()}.",
+        f"- Load: 1-minute load average {context['load_before']:.2f} before the warm-up, "
+        f"{context['load_after']:.2f} at the end (the measured programs included); other "
+        f"processes used {context['others']:.2f} cores on average during the run.",
+        f"- Client: Release build, Qt {package_version('libqt6core6')}, "
+        f"Qt WebEngine {package_version('libqt6webenginecore6')} "
+        f"({engine(context['client_ua'])}).",
+        f"- Browser: Debian's chromium {package_version('chromium')} "
+        f"({engine(context['browser_ua'])}): a newer Chromium than the client's engine.",
+        f"- Game viewport (page size): client {runs[0][0]['viewport']}, "
+        f"browser {runs[0][1]['viewport']}.",
+        '',
+        table(rows),
+        '',
+        f"Targets met: {', '.join(met) or 'none'}. Not met: {', '.join(missed) or 'none'}.",
+        '',
+        f'![The runs of each metric]({os.path.basename(args.chart)})',
+        '',
+        'Every run:',
+        '',
+        runs_table(runs),
+    ]
+    return '\n'.join(lines)
+
+
+BEGIN = '<!-- scripts/bench writes from here -->'
+END = '<!-- scripts/bench writes up to here -->'
+
+
+def write_report(path, block):
+    text = ''
+    if os.path.exists(path):
+        with open(path) as f:
+            text = f.read()
+    generated = f'{BEGIN}\n{block}\n{END}'
+    if BEGIN in text and END in text:
+        text = text[:text.index(BEGIN)] + generated + text[text.index(END) + len(END):]
+    else:
+        text = f'# Performance\n\n{generated}\n' + text
+    with open(path, 'w') as f:
+        f.write(text)

@@ -1,0 +1,258 @@
+"""Running the programs: the demo operator, the client and the browser, and
+the scenario that measures each from start to its hidden game."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+from sampling import CPU_SPAN_S, SETTLE_S, cpu_seconds, cpu_snapshot, process_tree, pss_mib, stop_tree
+
+LOAD_TIMEOUT_S = 90.0
+HIDDEN_TIMEOUT_S = 20.0
+GAME_TITLE = r'^Quelvard-V2\.0$'
+
+# The switches that keep the browser off the closed network; the sandbox
+# cannot run as root.
+BROWSER_SWITCHES = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--no-default-browser-check',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--password-store=basic',
+]
+
+
+def log(message):
+    print(message, flush=True)
+
+
+class RunError(Exception):
+    pass
+
+
+# --- the demo operator ---------------------------------------------------------
+
+class Operator:
+    def __init__(self, origin):
+        self.origin = origin
+
+    def _request(self, method, path):
+        request = urllib.request.Request(self.origin + path, method=method)
+        with urllib.request.urlopen(request, timeout=5) as answer:
+            return answer.read()
+
+    def beacons(self):
+        return [entry['body'] for entry in json.loads(self._request('GET', '/_demo/beacons'))]
+
+    def clear(self):
+        self._request('DELETE', '/_demo/beacons')
+
+
+def start_operator(executable, port, logs):
+    """The demo operator in its self-entering mode, its output in the logs:
+    the process and its log file."""
+    log_file = open(os.path.join(logs, 'operator.log'), 'w')
+    proc = subprocess.Popen([executable, '--port', str(port), '--auto-enter', '--quiet'],
+                            stdout=log_file, stderr=subprocess.STDOUT)
+    return proc, log_file
+
+
+def wait_for_operator(proc, log_file, port):
+    """Returns once the operator answers; its output goes into the error when
+    it ends or does not answer within 10 s."""
+    deadline = time.time() + 10
+    while True:
+        try:
+            Operator(f'http://127.0.0.1:{port}').clear()
+            return
+        except OSError:
+            if proc.poll() is not None or time.time() > deadline:
+                log_file.flush()
+                with open(log_file.name) as f:
+                    raise RunError(f'the demo operator did not start on port {port}: '
+                                   f'{f.read().strip()}') from None
+            time.sleep(0.1)
+
+
+def wait_for_report(operator, page, proc, limit_s, what):
+    deadline = time.time() + limit_s
+    while time.time() < deadline:
+        for body in operator.beacons():
+            if body.get('page') == page:
+                return body
+        if proc.poll() is not None:
+            raise RunError(f'{what} ended (status {proc.returncode}) before the {page} report')
+        time.sleep(0.05)
+    raise RunError(f'no {page} report from {what} within {limit_s:.0f} s')
+
+
+def loaded_at(report):
+    """Wall-clock time of the page's load event end, on the page's own clock."""
+    end = report['navigation']['loadEventEnd']
+    if not end:
+        raise RunError(f"{report['page']} reported no load end")
+    return report['timeOrigin'] + end
+
+
+# --- windows ---------------------------------------------------------------------
+
+def xdotool(*args, check=True):
+    result = subprocess.run(['xdotool', *args], capture_output=True, text=True, timeout=15)
+    if check and result.returncode != 0:
+        raise RunError(f"xdotool {' '.join(args)}: {result.stderr.strip() or 'failed'}")
+    return result.stdout.split()
+
+
+def work_area():
+    out = subprocess.run(['xprop', '-root', '_NET_WORKAREA'], capture_output=True, text=True).stdout
+    numbers = [int(n) for n in re.findall(r'\d+', out.split('=')[-1])][:4]
+    if len(numbers) == 4:
+        return numbers
+    out = subprocess.run(['xdpyinfo'], capture_output=True, text=True).stdout
+    w, h = re.search(r'dimensions:\s+(\d+)x(\d+)', out).groups()
+    return [0, 0, int(w), int(h)]
+
+
+def hide_game(kind, proc):
+    """Client: F9 hides the game window to the tray. Browser: minimize."""
+    if kind == 'client':
+        windows = xdotool('search', '--onlyvisible', '--name', GAME_TITLE, check=False)
+        if not windows:
+            raise RunError('no visible game window to hide')
+        xdotool('windowactivate', '--sync', windows[0])
+        xdotool('key', '--clearmodifiers', 'F9')
+    else:
+        windows = xdotool('search', '--onlyvisible', '--pid', str(proc.pid), check=False)
+        if not windows:
+            raise RunError("no visible browser window to minimize")
+        for window in windows:
+            xdotool('windowminimize', '--sync', window, check=False)
+
+
+# --- one run -------------------------------------------------------------------------
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.operator = Operator(f'http://127.0.0.1:{args.port}')
+        self.logs = args.logs
+        os.makedirs(self.logs, exist_ok=True)
+        x, y, w, h = work_area()
+        # The browser's window gets the size and place of the client's game
+        # window: four fifths of the work area, centred.
+        self.window = (w * 4 // 5, h * 4 // 5, x + (w - w * 4 // 5) // 2, y + (h - h * 4 // 5) // 2)
+
+    def match_viewport(self, client, browser):
+        """Sizes the browser's window so that both games draw the same area:
+        their window frames differ."""
+        (cw, ch), (bw, bh) = (tuple(map(int, r['viewport'].split('×'))) for r in (client, browser))
+        w, h, x, y = self.window
+        self.window = (w + cw - bw, h + ch - bh, x, y)
+        if (cw, ch) != (bw, bh):
+            log(f'    browser window now {self.window[0]}×{self.window[1]}, for a {cw}×{ch} game like the client\'s')
+
+    def command(self, kind, scratch):
+        if kind == 'client':
+            command = [self.args.client]
+            if self.args.client_args:
+                command += ['--webEngineArgs', *self.args.client_args.split()]
+            env = dict(os.environ)
+            for name in ('DATA', 'CACHE', 'CONFIG', 'RUNTIME'):
+                path = os.path.join(scratch, name.lower())
+                os.makedirs(path, mode=0o700)
+                env[f'XDG_{name}_HOME' if name != 'RUNTIME' else 'XDG_RUNTIME_DIR'] = path
+            return command, env
+        w, h, x, y = self.window
+        command = [self.args.browser, f'--app={self.operator.origin}/wd/?enter=direct',
+                   f'--user-data-dir={os.path.join(scratch, "profile")}',
+                   f'--window-size={w},{h}', f'--window-position={x},{y}', *BROWSER_SWITCHES]
+        if os.geteuid() == 0:
+            command.append('--no-sandbox')
+        return command, dict(os.environ)
+
+    def run(self, kind, label):
+        self.operator.clear()
+        scratch = tempfile.mkdtemp(prefix=f'quelvard-bench-{kind}-')
+        command, env = self.command(kind, scratch)
+        log_path = os.path.join(self.logs, f'{label.replace(" ", "-")}-{kind}.log')
+        with open(log_path, 'w') as log_file:
+            started = time.time() * 1000
+            proc = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log_file,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+            try:
+                return self.measure(kind, proc, started)
+            except RunError as error:
+                raise RunError(f'{error} (log: {log_path})') from None
+            finally:
+                stop_tree(proc)
+                shutil.rmtree(scratch, ignore_errors=True)
+
+    def measure(self, kind, proc, started):
+        lobby = wait_for_report(self.operator, 'lobby', proc, LOAD_TIMEOUT_S, kind)
+        game = wait_for_report(self.operator, 'game', proc, LOAD_TIMEOUT_S, kind)
+        game_loaded = loaded_at(game)
+        result = {
+            'startup': loaded_at(lobby) - started,
+            'handoff': game_loaded - lobby['requested'],
+            'userAgent': lobby.get('userAgent', ''),
+            'viewport': f"{game.get('width')}×{game.get('height')}",
+            'reports': {'lobby': lobby, 'game': game},
+        }
+
+        time.sleep(max(0.0, game_loaded / 1000 + SETTLE_S - time.time()))
+        tree = process_tree(proc.pid)
+        result['memory'] = pss_mib(tree)
+        result['processes'] = len(tree)
+
+        before = cpu_snapshot(proc.pid)
+        time.sleep(CPU_SPAN_S)
+        result['cpu'] = cpu_seconds(before, cpu_snapshot(proc.pid))
+
+        hide_game(kind, proc)
+        hidden = wait_for_report(self.operator, 'game-hidden', proc, HIDDEN_TIMEOUT_S, kind)
+        result['hidden'] = hidden['hiddenTicks']
+        result['visible'] = hidden['visibleTicks']
+        result['fps'] = (hidden.get('visibleFrames') or 0) / 5
+        result['webgl'] = bool(hidden.get('webgl'))
+        if result['visible'] is None:
+            raise RunError('the game was not visible for 5 s before it was hidden')
+        return result
+
+    def run_retrying(self, kind, label):
+        for attempt in (1, 2):
+            try:
+                return self.run(kind, label)
+            except RunError as error:
+                log(f'    {kind} {label} failed: {error}' + ('; once more' if attempt == 1 else ''))
+        raise RunError(f'{kind} {label} failed twice')
+
+    def run_all(self, runs):
+        """One warm-up, then the measured runs, client and browser alternately:
+        the measured (client, browser) pairs. The warm-up fits the browser's
+        window to the client's game."""
+        total = 2 * (runs + 1)
+        step = 0
+        measured = []
+        for index in range(runs + 1):
+            label = 'warm-up' if index == 0 else f'run {index}'
+            pair = []
+            for kind in ('client', 'browser'):
+                step += 1
+                log(f'[{step}/{total}] {kind}, {label} …')
+                result = self.run_retrying(kind, label)
+                log(f'    {describe(kind, result)}')
+                pair.append(result)
+            if index > 0:
+                measured.append(pair)
+            else:
+                self.match_viewport(*pair)
+        return measured
+
+
+def describe(kind, result):
+    return (f"start-up {result['startup']:.0f} ms, hand-off {result['handoff']:.0f} ms, "
+            f"memory {result['memory']:.0f} MiB in {result['processes']} processes, "
+            f"CPU {result['cpu']:.2f} s at {result['fps']:.0f} frames/s, ticks {result['visible']} visible / {result['hidden']} hidden")
