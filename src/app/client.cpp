@@ -1,16 +1,12 @@
 #include "app/client.h"
 
-#include "app/engineargs.h"
-#include "app/graphicsdevice.h"
-#include "app/startupguard.h"
-#include "app/terminationsignals.h"
+#include "app/clientsession.h"
 #include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
-#include "browser/popupwindows.h"
-#include "browser/webpage.h"
-#include "browser/webview.h"
-#include "forms/gamewindow.h"
-#include "forms/launcherwindow.h"
+#include "core/engineargs.h"
+#include "core/graphicsdevice.h"
+#include "core/startupguard.h"
+#include "core/terminationsignals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -38,21 +34,11 @@ int runWindows(const ChannelConfig &channel)
     std::optional<TerminationSignals> termination;
     ClientProfile profile;
     // Made after the profile and so gone before it, with the pages they hold.
-    PopupWindows popups(profile);
+    ClientSession session(channel, profile);
+    QObject::connect(&session, &ClientSession::exitRequested, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    // Gone before the windows whose downloads it shows.
     ClientDownloads downloads(profile.profile());
-
-    LauncherWindow launcher(channel, profile);
-    popups.watch(launcher.browser()->webPage());
-    QObject::connect(&launcher, &LauncherWindow::exitRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    launcher.show();
-
-    // Hidden until the launcher hands a game over.
-    GameWindow game(profile);
-    QObject::connect(&game, &GameWindow::exitRequested, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    popups.watch(game.browser()->webPage());
-    launcher.setGameWindow(&game);
 
     // Once the engine has started: nothing in its start-up can replace the
     // handlers.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/channeltable.h"
+#include "core/channeltable.h"
 
 // Runs the client for `channel`: creates the browser profile and the windows,
 // runs the event loop, and returns the process's exit status (0 when the

@@ -1,19 +1,17 @@
 #include "browser/cacheclearer.h"
 
-#include "browser/cacheentryfiles.h"
-#include "browser/pagesecurity.h"
 #include "browser/webpage.h"
+#include "core/cacheentryfiles.h"
+#include "core/logging.h"
+#include "core/pagesecurity.h"
 
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QWebEngineProfile>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCache, "quelvard.cache")
 
 constexpr int PollInterval = 100;
 // How long a cache clear may take before it counts as failed, where the engine

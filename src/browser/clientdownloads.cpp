@@ -3,10 +3,10 @@
 #include "browser/downloaditem.h"
 #include "browser/downloadshelf.h"
 #include "browser/popupbrowserwindow.h"
-#include "forms/windowgeometry.h"
+#include "core/logging.h"
+#include "core/windowgeometry.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QScreen>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -15,8 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDownloads, "quelvard.downloads")
 
 constexpr QSize DownloadWindowSize{560, 120};
 

@@ -1,14 +1,13 @@
 #include "browser/popupbrowserwindow.h"
 
 #include "browser/downloadshelf.h"
-#include "browser/pagesecurity.h"
-#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "core/logging.h"
+#include "core/pagesecurity.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>

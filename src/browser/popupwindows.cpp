@@ -1,12 +1,12 @@
 #include "browser/popupwindows.h"
 
-#include "browser/pagesecurity.h"
 #include "browser/popupbrowserwindow.h"
-#include "browser/popupplacement.h"
 #include "browser/webpage.h"
+#include "core/logging.h"
+#include "core/pagesecurity.h"
+#include "core/popupplacement.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QScreen>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
@@ -14,7 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcPopups, "quelvard.popups")
 
 namespace {
 

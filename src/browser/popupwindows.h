@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QLoggingCategory>
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -14,9 +13,6 @@ class PopupBrowserWindow;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWidget;
-
-// What the pop-ups refuse, and why.
-Q_DECLARE_LOGGING_CATEGORY(lcPopups)
 
 Q_MOC_INCLUDE("browser/popupbrowserwindow.h")
 

@@ -2,8 +2,8 @@
 
 #include "browser/clientprofile.h"
 #include "browser/navigationbridge.h"
-#include "browser/pagerules.h"
 #include "browser/scriptreplies.h"
+#include "core/pagerules.h"
 
 #include <QWebChannel>
 

@@ -1,6 +1,6 @@
 #include "controls/pictureswapbutton.h"
 
-#include "controls/controlslog.h"
+#include "core/logging.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "ui_cachecleandialog.h"
 
-#include "forms/confirmtext.h"
+#include "core/confirmtext.h"
 
 #include <QPointer>
 #include <QTimer>

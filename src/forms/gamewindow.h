@@ -1,11 +1,9 @@
 #pragma once
 
-#include "browser/crashpolicy.h"
-#include "forms/windowdragger.h"
+#include "core/crashpolicy.h"
 
 #include <QPoint>
 #include <QRect>
-#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -17,15 +15,11 @@ class GameWindow;
 
 class CacheCleanDialog;
 class ClientProfile;
-class KeyFilter;
-class QAction;
-class QFrame;
-class QLabel;
+class GameTray;
 class QMenu;
-class QProgressBar;
-class QPushButton;
 class QSystemTrayIcon;
 class WebView;
+class WindowDragger;
 
 // The window the game runs in: frameless with a 2 px black frame that
 // resizes, a skinned title bar that moves it, and the game page below.
@@ -40,26 +34,23 @@ public:
     explicit GameWindow(ClientProfile &profile, QWidget *parent = nullptr);
     ~GameWindow() override;
 
-    WebView *browser() const { return m_browser; }
+    WebView *browser() const;
     QMenu *mainMenu() const { return m_mainMenu; }
-    QMenu *trayMenu() const { return m_trayMenu; }
-    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    QMenu *trayMenu() const;
+    QSystemTrayIcon *trayIcon() const;
 
     // Marks the game as loaded, then navigates; each call navigates again.
     void loadGame(const QString &address);
     // Loads the current address again as a new navigation: a page reached by
     // a form submission comes back by GET, without the submitted data.
     void refreshPage();
-    bool isGameLoaded() const { return m_gameLoaded; }
+    bool isGameLoaded() const;
 
     // 0 restores (four fifths of the work area, centred), 1 maximizes (the
     // work area), 2 toggles; any other value only sets the buttons and the
     // browser's size.
     void setWindowMode(int mode);
     bool isMaximizedMode() const { return m_maximized; }
-    // Places the browser 3 px beyond each edge of its panel, which clips the
-    // engine's own edge.
-    void fitBrowser();
 
     // Where the main menu opens: left of and below the minimize button.
     QPoint menuPosition() const;
@@ -80,10 +71,6 @@ public:
     // Shows the dialog, modal to this window, near its top right corner.
     void openCacheCleanDialog();
 
-    // The client's keys (F5, F9, Ctrl+N) in this window, its dialog and the
-    // others it is asked to cover.
-    KeyFilter *keyFilter() const { return m_keyFilter; }
-
     // The work area the window modes use, measured each time a mode is
     // applied. By default the available area of the window's screen. Before
     // the first show the window also takes its restored size from it.
@@ -94,7 +81,7 @@ public:
     void setVisible(bool visible) override;
 
     // Replaces the limit on reloads after renderer crashes.
-    void setCrashPolicy(const CrashReloadPolicy &policy) { m_crashPolicy = policy; }
+    void setCrashPolicy(const CrashReloadPolicy &policy);
     // The in-window page with a retry button, shown when the game page could
     // not be loaded or crashes stopped being reloaded.
     QWidget *errorView() const;
@@ -104,58 +91,29 @@ signals:
     void exitRequested();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void setUpSkins();
-    void setUpMenus();
-    void setUpBrowser(ClientProfile &profile);
-    void setUpErrorView();
+    void setUpMenu();
     void exitGame();
-    void popUpMainMenu();
-    void adaptDocument();
-    void onRenderProcessTerminated(int status);
-    void onLoadFailed(const QUrl &url, const QString &error);
-    void showError(const QString &message);
-    void retry();
+    void showTitle(const QString &title);
     void setHiddenToTray(bool hidden);
     void setFullScreen(bool on);
-    bool titleBarEvent(QEvent *event);
-    void placeOverlays();
 
     std::unique_ptr<Ui::GameWindow> m_ui;
-    WebView *m_browser = nullptr;
-    QProgressBar *m_loadProgress = nullptr;
-    QFrame *m_errorView = nullptr;
-    QLabel *m_errorMessage = nullptr;
-    QPushButton *m_retryButton = nullptr;
-    KeyFilter *m_keyFilter = nullptr;
     CacheCleanDialog *m_cacheCleanDialog = nullptr;
     QMenu *m_mainMenu = nullptr;
-    QAction *m_refreshAction = nullptr;
-    QAction *m_hideShowAction = nullptr;
-    QAction *m_clearCacheAction = nullptr;
-    QAction *m_resetWindowAction = nullptr;
-    QAction *m_quitAction = nullptr;
-    QMenu *m_trayMenu = nullptr;
-    QSystemTrayIcon *m_trayIcon = nullptr;
+    GameTray *m_tray = nullptr;
+    WindowDragger *m_dragger = nullptr;
 
     std::function<QRect()> m_workAreaProvider;
-    WindowDragger m_dragger;
-    CrashReloadPolicy m_crashPolicy;
     bool m_maximized = false;
-    bool m_gameLoaded = false;
     bool m_hiddenToTray = false;
     // The page's own mute state, given back when the window comes back.
     bool m_mutedBeforeTray = false;
-    // What the retry button loads after a failed load; empty after a crash.
-    QUrl m_failedUrl;
     bool m_shownOnce = false;
     bool m_exiting = false;
     // What full screen replaced, to go back to when it ends.

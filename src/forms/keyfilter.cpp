@@ -1,17 +1,15 @@
 #include "forms/keyfilter.h"
 
-#include "forms/gamewindow.h"
-#include "forms/keydecision.h"
+#include "core/keydecision.h"
 
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
 
-KeyFilter::KeyFilter(GameWindow *game)
-    : QObject(game)
-    , m_game(game)
+KeyFilter::KeyFilter(StateQuery state, QObject *parent)
+    : QObject(parent)
+    , m_state(std::move(state))
 {
-    cover(game);
 }
 
 void KeyFilter::cover(QWidget *window)
@@ -43,9 +41,9 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
 
     const auto *key = static_cast<QKeyEvent *>(event);
+    const GameKeyState game = m_state(window);
     const KeyAction action = keyAction(key->key(), key->modifiers(), key->isAutoRepeat(),
-                                       m_game->isGameLoaded(), !m_game->isHiddenToTray(),
-                                       m_game->isFullScreen() && window == m_game);
+                                       game.gameLoaded, game.gameShown, game.inFullScreenGame);
     if (action == KeyAction::Pass)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
@@ -59,16 +57,16 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (watched->isWindowType()) {
         switch (action) {
         case KeyAction::Refresh:
-            m_game->refreshPage();
+            emit refreshRequested();
             break;
         case KeyAction::HideToTray:
-            m_game->hideToTray();
+            emit hideToTrayRequested();
             break;
         case KeyAction::ShowFromTray:
-            m_game->showFromTray();
+            emit showFromTrayRequested();
             break;
         case KeyAction::LeaveFullScreen:
-            m_game->leaveFullScreen();
+            emit leaveFullScreenRequested();
             break;
         case KeyAction::Pass:
         case KeyAction::Swallow:

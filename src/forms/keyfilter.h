@@ -4,24 +4,43 @@
 #include <QObject>
 #include <QPointer>
 
-class GameWindow;
+#include <functional>
+
 class QWidget;
 
+// What the key filter needs to know of the game when a key arrives.
+struct GameKeyState
+{
+    bool gameLoaded = false;
+    // False while the game window is hidden to the tray.
+    bool gameShown = true;
+    // The key was pressed in the game window while it is full screen.
+    bool inFullScreenGame = false;
+};
+
 // The client's keys, in the windows it covers and in the pages they show:
-// Ctrl+N never reaches a page, F5 reloads the game page, F9 hides the game
-// window to the tray and brings it back. Installed on the application, so it
-// sees a key before any window or page does. The client's pop-up browser
-// windows are not covered: they handle their keys as a browser would.
-// Escape in the game window while it is full screen leaves full screen.
+// Ctrl+N never reaches a page, F5 asks for the game page to reload, F9 to hide
+// the game window to the tray and to bring it back, Escape in a full-screen
+// game window to leave full screen. Installed on the application, so it sees
+// a key before any window or page does. The client's pop-up browser windows
+// are not covered: they handle their keys as a browser would.
 class KeyFilter : public QObject
 {
     Q_OBJECT
 
 public:
-    // Covers `game` from the start.
-    explicit KeyFilter(GameWindow *game);
+    // Asked at each key, with the covered window the key was pressed in.
+    using StateQuery = std::function<GameKeyState(const QWidget *window)>;
+
+    explicit KeyFilter(StateQuery state, QObject *parent = nullptr);
 
     void cover(QWidget *window);
+
+signals:
+    void refreshRequested();
+    void hideToTrayRequested();
+    void showFromTrayRequested();
+    void leaveFullScreenRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,6 +50,6 @@ private:
     // null for one that is not covered.
     const QWidget *coveredWindow(const QObject *receiver) const;
 
-    GameWindow *m_game;
+    StateQuery m_state;
     QList<QPointer<QWidget>> m_windows;
 };

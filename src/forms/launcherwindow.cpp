@@ -2,38 +2,22 @@
 
 #include "ui_launcherwindow.h"
 
+#include "browser/gamehandoff.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
-#include "forms/gamewindow.h"
-#include "forms/handoff.h"
-#include "forms/keyfilter.h"
-#include "forms/windowgeometry.h"
+#include "core/hittest.h"
+#include "core/windowgeometry.h"
+#include "forms/windowdragger.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
-#include <QLoggingCategory>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWebEngineSettings>
-#include <QTimer>
-#include <QWebEngineHistory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcHandOff, "quelvard.handoff")
-
-// The browser reaches 3 px past each edge of its panel, which clips the
-// engine's own edge.
-constexpr QPoint BrowserPosition{-3, -3};
-constexpr int BrowserMargin = 3;
-// How long a blank page after a hand-off may take to be committed.
-constexpr std::chrono::milliseconds RestRetryInterval{200};
-constexpr int MaxRestTries = 50;
-// Channel 1's lobby loads out of sight until its first document is complete.
-constexpr int OutOfSightLeft = -1000;
 
 const auto BackgroundScript = u"document.body.style.backgroundColor='#0e0905';"_s;
 
@@ -43,41 +27,20 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_ui(std::make_unique<Ui::LauncherWindow>())
     , m_channel(channel)
-    , m_dragger(this)
 {
     m_ui->setupUi(this);
     setMinimumSize(ClientSize);
     resize(ClientSize);
-    setMouseTracking(true);
+    new WindowDragger(this, [this](QPoint global) { return launcherHitTest(global, frameGeometry()); });
 
-    m_browser = new WebView(profile, m_ui->lobbyPanel);
-    m_browser->setGeometry(QRect(BrowserPosition, m_ui->lobbyPanel->size()
-                                                      + QSize(2 * BrowserMargin, 2 * BrowserMargin)));
-    WebPage *page = m_browser->webPage();
+    m_ui->lobbyPanel->createView(profile, PagePanel::Loads::Unwatched);
+    WebPage *page = m_ui->lobbyPanel->page();
     // The link buttons open their windows from a script the client runs, with
     // no gesture of the player's in the page: this page alone may.
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
-    connect(page, &QWebEnginePage::recommendedStateChanged, this,
-            &LauncherWindow::followRecommendedState);
-    // Revived by a load, or gone elsewhere: in use again until the next hand-off.
-    connect(page, &QWebEnginePage::lifecycleStateChanged, this,
-            [this](QWebEnginePage::LifecycleState state) {
-        if (state == QWebEnginePage::LifecycleState::Active)
-            m_restAfterHandOff = false;
-    });
-    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
-        if (url != QUrl(u"about:blank"_s))
-            m_restAfterHandOff = false;
-    });
-    page->setNavigationHandler([this](const QString &address, bool, const QUrl &sender) {
-        // Any navigation puts the page to use again; told before it starts.
-        m_restAfterHandOff = false;
-        return handOff(address, sender);
-    });
-    // Channel 1's lobby may put the game in a frame: frames report it too.
-    if (m_channel.id == DirectHandOffChannelId)
-        page->setReportedWebAddressMarks({QString::fromLatin1(ProductTag)});
+    m_handOff = new GameHandOff(m_channel, browser());
+    connect(m_handOff, &GameHandOff::handedOver, this, &QWidget::hide);
 
     connect(m_ui->closeButton, &SkinButton::clicked, this, &QWidget::close);
     connect(m_ui->homeButton, &SkinButton::clicked, this, [this] { openLink(&ChannelEntry::homeUrl); });
@@ -97,6 +60,11 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
 
 LauncherWindow::~LauncherWindow() = default;
 
+WebView *LauncherWindow::browser() const
+{
+    return m_ui->lobbyPanel->view();
+}
+
 void LauncherWindow::setUpSkins()
 {
     m_ui->closeButton->loadSkins(u":/artwork/launcher/close"_s);
@@ -108,7 +76,7 @@ void LauncherWindow::setUpSkins()
 
 void LauncherWindow::startLobby()
 {
-    WebPage *page = m_browser->webPage();
+    WebPage *page = m_ui->lobbyPanel->page();
     page->navigate(u"about:blank"_s);
     m_ui->testAddressEdit->hide();
     m_ui->testNavigateButton->hide();
@@ -121,92 +89,29 @@ void LauncherWindow::startLobby()
     }
     if (const std::optional<ChannelEntry> entry = m_channel.entry()) {
         page->navigate(entry->lobbyUrl);
+        // Channel 1's lobby loads out of sight until its first document is complete.
         if (m_channel.id == DirectHandOffChannelId)
-            m_browser->move(OutOfSightLeft, BrowserPosition.y());
+            m_ui->lobbyPanel->setViewOutOfSight(true);
     }
 }
 
 void LauncherWindow::adaptDocument()
 {
-    WebPage *page = m_browser->webPage();
+    WebPage *page = m_ui->lobbyPanel->page();
     page->runScript(BackgroundScript);
     page->applyOverflowRule();
-    m_browser->move(BrowserPosition.x(), m_browser->y());
-}
-
-void LauncherWindow::setGameWindow(GameWindow *game)
-{
-    m_game = game;
-    game->keyFilter()->cover(this);
-}
-
-bool LauncherWindow::handOff(const QString &address, const QUrl &sender)
-{
-    const HandOff request = decideHandOff(m_channel, address, sender);
-    switch (request.verdict) {
-    case HandOff::Verdict::NotMarked:
-        return false;
-    case HandOff::Verdict::ForeignSender:
-        qCInfo(lcHandOff).noquote() << "Ignored a request for the game from" << sender.toString()
-                                    << "which is not on the operator's hosts";
-        return false;
-    case HandOff::Verdict::NotWebAddress:
-        qCInfo(lcHandOff).noquote() << "Ignored a request for the game from" << sender.toString()
-                                    << "whose game address is not a web address";
-        return false;
-    case HandOff::Verdict::Accepted:
-        break;
-    }
-
-    // Stop first: a stop after the blank load would cancel it.
-    WebPage *page = m_browser->webPage();
-    page->stop();
-    if (m_channel.id != DirectHandOffChannelId) {
-        page->navigate(u"about:blank"_s);
-        m_restAfterHandOff = true;
-        m_restTries = 0;
-    }
-    // The game's request goes out first: showing a window takes a while,
-    // and the request need not wait for it.
-    if (m_game)
-        m_game->loadGame(request.gameAddress);
-    hide();
-    followRecommendedState();
-    if (m_game) {
-        m_game->show();
-        m_game->activateWindow();
-    }
-    return true;
-}
-
-void LauncherWindow::followRecommendedState()
-{
-    // Only the blank page: a lobby that stays (channel 1) keeps running.
-    // The engine recommends Frozen, then Discarded, and keeps a page active
-    // while pop-ups it opened still refer to it; a load or a show revives it.
-    if (!m_restAfterHandOff || isVisible())
-        return;
-    WebPage *page = m_browser->webPage();
-    // A page put to rest before its blank document is committed would come
-    // back as the lobby, and the blank load's end is not always reported:
-    // look again a little later.
-    if (page->history()->currentItem().url() != QUrl(u"about:blank"_s)) {
-        if (++m_restTries <= MaxRestTries)
-            QTimer::singleShot(RestRetryInterval, this, &LauncherWindow::followRecommendedState);
-        return;
-    }
-    page->setLifecycleState(page->recommendedState());
+    m_ui->lobbyPanel->setViewOutOfSight(false);
 }
 
 void LauncherWindow::openLink(QString ChannelEntry::*address)
 {
     if (const std::optional<ChannelEntry> entry = m_channel.entry())
-        m_browser->webPage()->runScript(openWindowScript((*entry).*address));
+        m_ui->lobbyPanel->page()->runScript(openWindowScript((*entry).*address));
 }
 
 void LauncherWindow::navigateToTestAddress()
 {
-    m_browser->webPage()->navigate(m_ui->testAddressEdit->text());
+    m_ui->lobbyPanel->page()->navigate(m_ui->testAddressEdit->text());
 }
 
 QList<QRect> LauncherWindow::controlRects() const
@@ -246,8 +151,6 @@ void LauncherWindow::resizeEvent(QResizeEvent *event)
 
 void LauncherWindow::setVisible(bool visible)
 {
-    if (visible)
-        m_restAfterHandOff = false;
     // Placed before the window is mapped: a move right after mapping races
     // the window manager, which may leave Qt with a stale window position.
     if (visible && !m_centred) {
@@ -262,27 +165,4 @@ void LauncherWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
     emit exitRequested();
-}
-
-void LauncherWindow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    const QPoint global = event->globalPosition().toPoint();
-    m_dragger.press(launcherHitTest(global, frameGeometry()), global);
-}
-
-void LauncherWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint global = event->globalPosition().toPoint();
-    if (m_dragger.move(global))
-        return;
-    if (event->buttons() == Qt::NoButton)
-        setCursor(cursorFor(launcherHitTest(global, frameGeometry())));
-}
-
-void LauncherWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragger.release();
-    QWidget::mouseReleaseEvent(event);
 }

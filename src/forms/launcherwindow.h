@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/channeltable.h"
-#include "forms/windowdragger.h"
+#include "core/channeltable.h"
 
 #include <QPixmap>
 #include <QRegion>
@@ -14,12 +13,13 @@ class LauncherWindow;
 }
 
 class ClientProfile;
-class GameWindow;
+class GameHandOff;
 class WebView;
 
 // The first window the player sees: the operator's lobby page inside the
 // shaped launcher artwork, with a close button and four links to the
-// operator's site. The background drags the window.
+// operator's site. The background drags the window. It hides when the lobby
+// hands the game over.
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
@@ -30,11 +30,9 @@ public:
     LauncherWindow(const ChannelConfig &channel, ClientProfile &profile, QWidget *parent = nullptr);
     ~LauncherWindow() override;
 
-    WebView *browser() const { return m_browser; }
-
-    // The window the lobby hands the game to; its keys (F5, F9) act from the
-    // launcher too. The launcher does not own it.
-    void setGameWindow(GameWindow *game);
+    WebView *browser() const;
+    // Says when the lobby asks for the game.
+    GameHandOff *handOff() const { return m_handOff; }
 
     // Centres the window on its screen the first time it is shown.
     void setVisible(bool visible) override;
@@ -51,30 +49,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void setUpSkins();
     void startLobby();
     void adaptDocument();
-    // Lets the engine free the blank page's renderer while the launcher is away.
-    void followRecommendedState();
-    // Hands the game over when `address` asks for it; true when it did.
-    bool handOff(const QString &address, const QUrl &sender);
     void openLink(QString ChannelEntry::*address);
     void navigateToTestAddress();
     QList<QRect> controlRects() const;
 
     std::unique_ptr<Ui::LauncherWindow> m_ui;
     ChannelConfig m_channel;
-    WebView *m_browser;
-    GameWindow *m_game = nullptr;
+    GameHandOff *m_handOff;
     QPixmap m_background;
-    WindowDragger m_dragger;
     bool m_centred = false;
-    // A hand-off blanked the page, and it was neither shown nor used since.
-    bool m_restAfterHandOff = false;
-    int m_restTries = 0;
 };

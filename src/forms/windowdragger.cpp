@@ -1,12 +1,13 @@
 #include "forms/windowdragger.h"
 
-#include "forms/draggeometry.h"
+#include "core/draggeometry.h"
+#include "core/logging.h"
 #ifdef QUELVARD_X11_DRAG
 #include "forms/x11drag.h"
 #endif
 
 #include <QApplication>
-#include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,13 +15,89 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcDrag, "quelvard.drag", QtWarningMsg)
+QPoint globalPos(const QEvent *event)
+{
+    return static_cast<const QMouseEvent *>(event)->globalPosition().toPoint();
+}
+
+bool isLeftButton(const QEvent *event)
+{
+    return static_cast<const QMouseEvent *>(event)->button() == Qt::LeftButton;
+}
 
 } // namespace
 
-WindowDragger::WindowDragger(QWidget *window)
-    : m_window(window)
+WindowDragger::WindowDragger(QWidget *window, HitTest hitTest)
+    : QObject(window)
+    , m_window(window)
+    , m_hitTest(std::move(hitTest))
 {
+    // Only the frame takes the window's resize cursors; the rest keeps its own.
+    window->setMouseTracking(true);
+    window->installEventFilter(this);
+}
+
+void WindowDragger::addCaption(QWidget *strip, std::function<bool()> enabled)
+{
+    m_caption = strip;
+    m_captionEnabled = std::move(enabled);
+    strip->installEventFilter(this);
+}
+
+bool WindowDragger::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window)
+        return windowEvent(event);
+    if (watched == m_caption)
+        return captionEvent(event);
+    return false;
+}
+
+bool WindowDragger::windowEvent(QEvent *event)
+{
+    switch (event->type()) {
+    // A double click is a press as well: the window does not tell them apart.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!isLeftButton(event))
+            return false;
+        press(m_hitTest(globalPos(event)), globalPos(event));
+        return true;
+    case QEvent::MouseMove:
+        if (move(globalPos(event)))
+            return true;
+        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton)
+            m_window->setCursor(cursorFor(m_hitTest(globalPos(event))));
+        return false;
+    case QEvent::MouseButtonRelease:
+        release();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool WindowDragger::captionEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (isLeftButton(event) && m_captionEnabled())
+            press(HitArea::Caption, globalPos(event));
+        return true;
+    case QEvent::MouseMove:
+        move(globalPos(event));
+        return true;
+    case QEvent::MouseButtonRelease:
+        release();
+        return true;
+    case QEvent::MouseButtonDblClick:
+        release();
+        if (isLeftButton(event))
+            emit captionDoubleClicked();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void WindowDragger::press(HitArea area, QPoint globalPos)

@@ -2,6 +2,7 @@
 // the tray icon appears, hides and brings back the window, and a hidden game
 // keeps its timers running at full rate.
 
+#include "app/clientsession.h"
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
@@ -86,6 +87,7 @@ private slots:
                            "</script><p>running</p>");
         m_profile = std::make_unique<ClientProfile>();
         m_game = std::make_unique<GameWindow>(*m_profile);
+        installGameKeys(*m_game);
         m_game->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_game.get()));
 

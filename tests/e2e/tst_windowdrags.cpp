@@ -4,8 +4,8 @@
 // the window follows the pointer itself (run once with a window manager and
 // once without one).
 
-#include "app/channeltable.h"
 #include "browser/clientprofile.h"
+#include "core/channeltable.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
 #include "xdesktop.h"

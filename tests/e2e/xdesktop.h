@@ -3,7 +3,7 @@
 // For the in-process tests on a real X desktop: pointer and keys through
 // xdotool, questions to the X server, and the test's main().
 
-#include "app/engineargs.h"
+#include "core/engineargs.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,3 +1,4 @@
+#include "app/clientsession.h"
 #include "browser/cacheclearer.h"
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
@@ -120,6 +121,7 @@ private slots:
     void init()
     {
         m_game = std::make_unique<GameWindow>(*m_profile);
+        installGameKeys(*m_game);
         m_game->setWorkAreaProvider([] { return QRect(0, 0, 1000, 780); });
         m_calls = std::make_shared<FakeClearer::Calls>();
         dialog()->setClearer(std::make_unique<FakeClearer>(m_calls));

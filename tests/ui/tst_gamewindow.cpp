@@ -1,8 +1,8 @@
 #include "browser/clientprofile.h"
 #include "browser/webview.h"
 #include "controls/skinbutton.h"
+#include "controls/titlebar.h"
 #include "forms/gamewindow.h"
-#include "forms/titlebar.h"
 #include "webtest.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "browser/crashpolicy.h"
+#include "core/crashpolicy.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "forms/draggeometry.h"
+#include "core/draggeometry.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/graphicsdevice.h"
+#include "core/graphicsdevice.h"
 
 #include <QDir>
 #include <QFile>

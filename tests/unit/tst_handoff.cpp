@@ -1,4 +1,4 @@
-#include "forms/handoff.h"
+#include "core/handoff.h"
 
 #include <QTest>
 

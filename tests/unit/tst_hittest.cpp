@@ -1,4 +1,4 @@
-#include "forms/hittest.h"
+#include "core/hittest.h"
 
 #include <QTest>
 

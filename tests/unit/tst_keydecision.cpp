@@ -1,4 +1,4 @@
-#include "forms/keydecision.h"
+#include "core/keydecision.h"
 
 #include <QTest>
 

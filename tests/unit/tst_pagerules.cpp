@@ -1,4 +1,4 @@
-#include "browser/pagerules.h"
+#include "core/pagerules.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "browser/pagesecurity.h"
+#include "core/pagesecurity.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "browser/popupplacement.h"
+#include "core/popupplacement.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/startupguard.h"
+#include "core/startupguard.h"
 
 #include <QTest>
 

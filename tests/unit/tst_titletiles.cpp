@@ -1,4 +1,4 @@
-#include "forms/titletiles.h"
+#include "core/titletiles.h"
 
 #include <QTest>
 

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -43,9 +44,12 @@ void click(QWidget *button)
 // Opens `menu` and clicks its item `name`.
 bool chooseFromMenu(QMenu *menu, QPoint at, const QString &name)
 {
-    auto *action = menu->findChild<QAction *>(name);
-    if (!action)
+    const QList<QAction *> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(),
+                                    [&](const QAction *item) { return item->objectName() == name; });
+    if (found == actions.end())
         return false;
+    QAction *action = *found;
     menu->popup(at);
     if (!QTest::qWaitForWindowExposed(menu))
         return false;

@@ -41,8 +41,8 @@ private:
 
     WebPage *lobby() const { return m_client->lobby(); }
     WebPage *gamePage() const { return m_client->gamePage(); }
-    GameWindow *game() const { return m_client->game.get(); }
-    LauncherWindow *launcher() const { return m_client->launcher.get(); }
+    GameWindow *game() const { return m_client->game(); }
+    LauncherWindow *launcher() const { return m_client->launcher(); }
     QUrl gameUrl() const { return m_operator->url(u"/keys-game.html"_s); }
 
     // The launcher on a lobby that records keys, and the game window.

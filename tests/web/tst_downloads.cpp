@@ -1,4 +1,3 @@
-#include "app/channeltable.h"
 #include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
 #include "browser/downloaditem.h"
@@ -7,6 +6,7 @@
 #include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "core/channeltable.h"
 #include "demooperator.h"
 #include "forms/launcherwindow.h"
 #include "webtest.h"

@@ -1,7 +1,8 @@
+#include "app/clientsession.h"
 #include "browser/clientprofile.h"
-#include "browser/crashpolicy.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "core/crashpolicy.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
 #include "webtest.h"
@@ -49,6 +50,7 @@ private:
     GameWindow *openWindow()
     {
         m_window = std::make_unique<GameWindow>(*m_profile);
+        installGameKeys(*m_window);
         m_window->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
         m_window->show();
         if (!QTest::qWaitForWindowExposed(m_window.get()))

@@ -59,8 +59,8 @@ private:
 
     WebPage *lobby() const { return m_client->lobby(); }
     WebPage *gamePage() const { return m_client->gamePage(); }
-    GameWindow *game() const { return m_client->game.get(); }
-    LauncherWindow *launcher() const { return m_client->launcher.get(); }
+    GameWindow *game() const { return m_client->game(); }
+    LauncherWindow *launcher() const { return m_client->launcher(); }
 
 private slots:
     void initTestCase()
@@ -175,7 +175,7 @@ private slots:
             if (ranPath == u"/popup-relays.html"_s) {
                 // The pop-up posted: it says so in its title.
                 const auto posted = [&] {
-                    const QList<PopupBrowserWindow *> popups = m_client->popups->windows();
+                    const QList<PopupBrowserWindow *> popups = m_client->popups()->windows();
                     return std::any_of(popups.cbegin(), popups.cend(), [](PopupBrowserWindow *popup) {
                         return popup->page()->title() == u"posted"_s;
                     });

@@ -1,9 +1,10 @@
+#include "app/clientsession.h"
 #include "browser/clientprofile.h"
-#include "browser/pagesecurity.h"
 #include "browser/popupbrowserwindow.h"
 #include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "core/pagesecurity.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
 #include "webtest.h"
@@ -361,6 +362,7 @@ private slots:
         // The game window's key filter is installed on the application, as
         // in the client; it leaves pop-ups alone.
         GameWindow game(*m_profile);
+        installGameKeys(game);
         game.setWorkAreaProvider([] { return QRect(0, 24, 1600, 876); });
 
         WebPage *page = openOpener(u"/plain.html"_s);

@@ -1,9 +1,9 @@
-#include "app/channeltable.h"
 #include "browser/clientprofile.h"
 #include "browser/popupbrowserwindow.h"
 #include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "core/channeltable.h"
 #include "demooperator.h"
 #include "webtest.h"
 

@@ -1,6 +1,6 @@
-#include "forms/handoff.h"
+#include "core/handoff.h"
 
-#include "browser/pagesecurity.h"
+#include "core/pagesecurity.h"
 
 using namespace Qt::StringLiterals;
 

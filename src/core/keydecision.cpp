@@ -1,4 +1,4 @@
-#include "forms/keydecision.h"
+#include "core/keydecision.h"
 
 KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool gameLoaded,
                     bool gameShown, bool inFullScreenGame)

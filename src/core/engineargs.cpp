@@ -1,4 +1,4 @@
-#include "app/engineargs.h"
+#include "core/engineargs.h"
 
 using namespace Qt::StringLiterals;
 

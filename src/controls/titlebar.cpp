@@ -1,6 +1,6 @@
-#include "forms/titlebar.h"
+#include "controls/titlebar.h"
 
-#include "forms/titletiles.h"
+#include "core/titletiles.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "browser/popupplacement.h"
+#include "core/popupplacement.h"
 
-#include "forms/windowgeometry.h"
+#include "core/windowgeometry.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "forms/hittest.h"
+#include "core/hittest.h"
 
 // The rules are written with left/top/width/height on purpose: QRect::right()
 // and bottom() are one less than left + width and top + height.

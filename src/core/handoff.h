@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/channeltable.h"
+#include "core/channeltable.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/channeltable.h"
+#include "core/channeltable.h"
 
 #include <array>
 

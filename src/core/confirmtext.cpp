@@ -1,4 +1,4 @@
-#include "forms/confirmtext.h"
+#include "core/confirmtext.h"
 
 using namespace Qt::StringLiterals;
 

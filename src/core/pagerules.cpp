@@ -1,4 +1,4 @@
-#include "browser/pagerules.h"
+#include "core/pagerules.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "forms/draggeometry.h"
+#include "core/draggeometry.h"
 
 QRect draggedGeometry(HitArea area, QRect start, QSize minimum, QPoint travel)
 {

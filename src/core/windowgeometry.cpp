@@ -1,4 +1,4 @@
-#include "forms/windowgeometry.h"
+#include "core/windowgeometry.h"
 
 #include <QtGlobal>
 

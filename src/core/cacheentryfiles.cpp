@@ -1,4 +1,4 @@
-#include "browser/cacheentryfiles.h"
+#include "core/cacheentryfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/hittest.h"
+#include "core/hittest.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,0 +1,110 @@
+#include "browser/gamehandoff.h"
+
+#include "browser/webpage.h"
+#include "browser/webview.h"
+#include "core/handoff.h"
+#include "core/logging.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWebEngineHistory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How long a blank page after a hand-off may take to be committed.
+constexpr std::chrono::milliseconds RestRetryInterval{200};
+constexpr int MaxRestTries = 50;
+
+} // namespace
+
+GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
+    : QObject(lobby)
+    , m_channel(channel)
+    , m_lobby(lobby)
+{
+    WebPage *page = lobby->webPage();
+    connect(page, &QWebEnginePage::recommendedStateChanged, this,
+            &GameHandOff::followRecommendedState);
+    // Revived by a load, or gone elsewhere: in use again until the next hand-off.
+    connect(page, &QWebEnginePage::lifecycleStateChanged, this,
+            [this](QWebEnginePage::LifecycleState state) {
+        if (state == QWebEnginePage::LifecycleState::Active)
+            m_restAfterHandOff = false;
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        if (url != QUrl(u"about:blank"_s))
+            m_restAfterHandOff = false;
+    });
+    page->setNavigationHandler([this](const QString &address, bool, const QUrl &sender) {
+        // Any navigation puts the page to use again; told before it starts.
+        m_restAfterHandOff = false;
+        return take(address, sender);
+    });
+    // Channel 1's lobby may put the game in a frame: frames report it too.
+    if (m_channel.id == DirectHandOffChannelId)
+        page->setReportedWebAddressMarks({QString::fromLatin1(ProductTag)});
+    // A lobby shown again is in use again.
+    lobby->window()->installEventFilter(this);
+}
+
+bool GameHandOff::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lobby->window() && event->type() == QEvent::Show)
+        m_restAfterHandOff = false;
+    return false;
+}
+
+bool GameHandOff::take(const QString &address, const QUrl &sender)
+{
+    const HandOff request = decideHandOff(m_channel, address, sender);
+    switch (request.verdict) {
+    case HandOff::Verdict::NotMarked:
+        return false;
+    case HandOff::Verdict::ForeignSender:
+        qCInfo(lcHandOff).noquote() << "Ignored a request for the game from" << sender.toString()
+                                    << "which is not on the operator's hosts";
+        return false;
+    case HandOff::Verdict::NotWebAddress:
+        qCInfo(lcHandOff).noquote() << "Ignored a request for the game from" << sender.toString()
+                                    << "whose game address is not a web address";
+        return false;
+    case HandOff::Verdict::Accepted:
+        break;
+    }
+
+    // Stop first: a stop after the blank load would cancel it.
+    WebPage *page = m_lobby->webPage();
+    page->stop();
+    if (m_channel.id != DirectHandOffChannelId) {
+        page->navigate(u"about:blank"_s);
+        m_restAfterHandOff = true;
+        m_restTries = 0;
+    }
+    // The game's request goes out first: showing a window takes a while,
+    // and the request need not wait for it.
+    emit gameRequested(request.gameAddress);
+    emit handedOver();
+    followRecommendedState();
+    return true;
+}
+
+void GameHandOff::followRecommendedState()
+{
+    // Only the blank page: a lobby that stays (channel 1) keeps running.
+    // The engine recommends Frozen, then Discarded, and keeps a page active
+    // while pop-ups it opened still refer to it; a load or a show revives it.
+    if (!m_restAfterHandOff || m_lobby->isVisible())
+        return;
+    WebPage *page = m_lobby->webPage();
+    // A page put to rest before its blank document is committed would come
+    // back as the lobby, and the blank load's end is not always reported:
+    // look again a little later.
+    if (page->history()->currentItem().url() != QUrl(u"about:blank"_s)) {
+        if (++m_restTries <= MaxRestTries)
+            QTimer::singleShot(RestRetryInterval, this, &GameHandOff::followRecommendedState);
+        return;
+    }
+    page->setLifecycleState(page->recommendedState());
+}

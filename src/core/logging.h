@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Every logging category of the client, so that a player's or an operator's
+// QT_LOGGING_RULES can be written from one list.
+Q_DECLARE_LOGGING_CATEGORY(lcCache)     // quelvard.cache: the cache cleaner's steps
+Q_DECLARE_LOGGING_CATEGORY(lcControls)  // quelvard.controls: the picture-swap button's entries
+Q_DECLARE_LOGGING_CATEGORY(lcDownloads) // quelvard.downloads: downloads taken and refused
+Q_DECLARE_LOGGING_CATEGORY(lcDrag)      // quelvard.drag: window drags and who carries them
+Q_DECLARE_LOGGING_CATEGORY(lcHandOff)   // quelvard.handoff: requests for the game that were refused
+Q_DECLARE_LOGGING_CATEGORY(lcPopups)    // quelvard.popups: pop-up windows refused

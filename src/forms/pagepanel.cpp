@@ -1,0 +1,228 @@
+#include "forms/pagepanel.h"
+
+#include "browser/webpage.h"
+#include "browser/webview.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The view reaches this far past each edge of its panel.
+constexpr int ViewMargin = 3;
+constexpr int ProgressHeight = 3;
+// Where a view waits out of sight.
+constexpr int OutOfSightLeft = -1000;
+
+// Run in the client's own world, so the page's scripts can neither see nor
+// break it; the style object is shared with the page's world.
+const auto AdaptScript = uR"((function () {
+    var body = document.body;
+    if (body && body.style) {
+        body.style.border = 'none';
+        body.style.borderWidth = '';
+    }
+    return document.title || '';
+})())"_s;
+
+} // namespace
+
+PagePanel::PagePanel(QWidget *parent)
+    : QFrame(parent)
+{
+}
+
+PagePanel::~PagePanel()
+{
+    // The page answers pending script callbacks while it goes: let it go
+    // while the widgets it writes to still exist, and tell no one outside.
+    blockSignals(true);
+    delete m_view;
+}
+
+void PagePanel::createView(ClientProfile &profile, Loads loads, const QString &pageName)
+{
+    Q_ASSERT(!m_view);
+    m_pageName = pageName;
+    m_view = new WebView(profile, this);
+    if (loads == Loads::Followed) {
+        m_view->hide();
+        setUpLoadBar();
+        setUpErrorView();
+    }
+    fitBrowser();
+}
+
+WebPage *PagePanel::page() const
+{
+    return m_view->webPage();
+}
+
+void PagePanel::warmUp()
+{
+    page()->runJavaScript(QString(), WebPage::ClientWorld);
+}
+
+void PagePanel::setUpLoadBar()
+{
+    WebPage *page = this->page();
+    m_loadProgress = new QProgressBar(this);
+    m_loadProgress->setObjectName(u"loadProgress"_s);
+    m_loadProgress->setRange(0, 100);
+    m_loadProgress->setTextVisible(false);
+    m_loadProgress->setStyleSheet(u"QProgressBar { border: none; background: transparent; }"
+                                  " QProgressBar::chunk { background-color: #d8a33c; }"_s);
+    m_loadProgress->hide();
+
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        if (!m_inUse)
+            return;
+        m_loadProgress->setValue(0);
+        m_loadProgress->show();
+        m_loadProgress->raise();
+    });
+    connect(page, &QWebEnginePage::loadProgress, m_loadProgress, &QProgressBar::setValue);
+    connect(page, &WebPage::downloadComplete, this, [this] {
+        m_loadProgress->hide();
+        fitBrowser();
+    });
+    connect(page, &WebPage::documentComplete, this, &PagePanel::adaptDocument);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            onLoadFailed(info.url(), info.errorString());
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+        onRenderProcessTerminated(status);
+    });
+}
+
+void PagePanel::setUpErrorView()
+{
+    m_errorView = new QFrame(this);
+    m_errorView->setObjectName(u"errorView"_s);
+    m_errorView->setStyleSheet(u"#errorView { background-color: #0e0905; }"
+                               " QLabel { color: #e8dcc0; font-size: 14px; }"_s);
+    m_errorMessage = new QLabel(m_errorView);
+    m_errorMessage->setObjectName(u"errorMessage"_s);
+    m_errorMessage->setAlignment(Qt::AlignCenter);
+    m_errorMessage->setWordWrap(true);
+    m_retryButton = new QPushButton(u"重试"_s, m_errorView);
+    m_retryButton->setObjectName(u"retryButton"_s);
+    auto *layout = new QVBoxLayout(m_errorView);
+    layout->addStretch();
+    layout->addWidget(m_errorMessage);
+    layout->addSpacing(12);
+    layout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    m_errorView->hide();
+    connect(m_retryButton, &QPushButton::clicked, this, &PagePanel::retry);
+}
+
+void PagePanel::load(const QString &address)
+{
+    // Set first: the page counts as in use even if the address is refused.
+    m_inUse = true;
+    page()->navigate(address);
+}
+
+void PagePanel::refresh()
+{
+    // Nothing has been loaded yet: there is nothing to load again.
+    if (const QString address = page()->currentAddress(); !address.isEmpty())
+        page()->navigate(address);
+}
+
+void PagePanel::adaptDocument()
+{
+    if (!m_inUse)
+        return;
+    WebPage *page = this->page();
+    m_view->show();
+    m_errorView->hide();
+    m_loadProgress->raise();
+    page->applyOverflowRule();
+    m_view->setFocus();
+    page->runJavaScript(AdaptScript, WebPage::ClientWorld,
+                        [panel = QPointer<PagePanel>(this)](const QVariant &title) {
+        if (panel)
+            emit panel->titleChanged(title.toString());
+    });
+}
+
+void PagePanel::fitBrowser()
+{
+    const QSize panel = size();
+    const int left = m_outOfSight ? OutOfSightLeft : -ViewMargin;
+    m_view->setGeometry(left, -ViewMargin, panel.width() + 2 * ViewMargin,
+                        panel.height() + 2 * ViewMargin);
+    if (m_loadProgress)
+        m_loadProgress->setGeometry(0, 0, panel.width(), ProgressHeight);
+    if (m_errorView)
+        m_errorView->setGeometry(rect());
+}
+
+void PagePanel::setViewOutOfSight(bool outOfSight)
+{
+    m_outOfSight = outOfSight;
+    fitBrowser();
+}
+
+void PagePanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (m_view)
+        fitBrowser();
+}
+
+QWidget *PagePanel::errorView() const
+{
+    return m_errorView;
+}
+
+void PagePanel::onRenderProcessTerminated(int status)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    if (m_crashPolicy.onCrash() == CrashReloadPolicy::Action::Reload) {
+        // Reloading from inside the engine's own notification is not safe.
+        QTimer::singleShot(0, page(), [page = page()] { page->triggerAction(QWebEnginePage::Reload); });
+        return;
+    }
+    m_failedUrl.clear();
+    showError(u"%1多次意外退出，已停止自动重新加载。"_s.arg(m_pageName));
+}
+
+void PagePanel::onLoadFailed(const QUrl &url, const QString &error)
+{
+    if (!m_inUse)
+        return;
+    // The page stays hidden until a load succeeds.
+    m_failedUrl = url;
+    showError(u"%1加载失败：%2"_s.arg(m_pageName, error.isEmpty() ? url.toDisplayString() : error));
+}
+
+void PagePanel::showError(const QString &message)
+{
+    m_errorMessage->setText(message);
+    m_loadProgress->hide();
+    m_errorView->show();
+    m_errorView->raise();
+}
+
+void PagePanel::retry()
+{
+    m_crashPolicy.reset();
+    m_errorView->hide();
+    if (m_failedUrl.isEmpty())
+        page()->triggerAction(QWebEnginePage::Reload);
+    else
+        page()->load(m_failedUrl);
+}
