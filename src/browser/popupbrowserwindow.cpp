@@ -43,6 +43,7 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     m_hostLabel->setObjectName(u"hostLabel"_s);
     m_hostLabel->setContentsMargins(8, 4, 8, 4);
     m_hostLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_hostLabel->setTextFormat(Qt::PlainText);
     m_opening->setObjectName(u"openingLabel"_s);
     m_opening->setAlignment(Qt::AlignCenter);
     m_opening->setStyleSheet(u"QLabel { background-color: white; color: #777777; }"_s);

@@ -49,6 +49,11 @@ QString hostStripText(const QUrl &url, bool certificateRefused)
     QString host = url.host(QUrl::EncodeUnicode);
     if (host.contains(u':'))
         host = u'[' + host + u']';
+    // Two sites on one host differ by their port: show one that is not the
+    // scheme's own.
+    const int defaultPort = url.scheme() == u"https"_s ? 443 : 80;
+    if (const int port = url.port(); port != -1 && port != defaultPort)
+        host += u':' + QString::number(port);
     switch (pageSecurity(url, certificateRefused)) {
     case PageSecurity::None:
         return QString();

@@ -11,8 +11,10 @@
 
 #include <qt_windows.h>
 #else
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -64,13 +66,23 @@ namespace {
 
 constexpr int Handled[] = {SIGTERM, SIGINT, SIGHUP};
 int s_pipe[2] = {-1, -1};
+// The handler may run on any thread, also while the destructor runs: it
+// writes only to the end it read from here, and the destructor closes that
+// end only once no handler is between reading and writing it.
+std::atomic<int> s_writeEnd{-1};
+std::atomic<int> s_handlersRunning{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
 
 extern "C" void onSignal(int signal)
 {
     // Only async-signal-safe calls here.
     const int savedErrno = errno;
-    const unsigned char number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(s_pipe[1], &number, 1);
+    ++s_handlersRunning;
+    if (const int end = s_writeEnd.load(); end != -1) {
+        const unsigned char number = static_cast<unsigned char>(signal);
+        [[maybe_unused]] const ssize_t written = ::write(end, &number, 1);
+    }
+    --s_handlersRunning;
     errno = savedErrno;
 }
 
@@ -88,6 +100,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     // A full pipe must never block the handler; the signals already in it
     // are enough to end the client.
     ::fcntl(s_pipe[1], F_SETFL, ::fcntl(s_pipe[1], F_GETFL) | O_NONBLOCK);
+    s_writeEnd = s_pipe[1];
 
     m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
@@ -108,6 +121,11 @@ TerminationSignals::~TerminationSignals()
     for (const int signal : Handled)
         ::sigaction(signal, &action, nullptr);
     delete m_notifier;
+    // A handler that has not read the end yet finds none; one that has is
+    // waited for, so that no write reaches a closed or reused descriptor.
+    s_writeEnd = -1;
+    while (s_handlersRunning.load() != 0)
+        std::this_thread::yield();
     for (int &end : s_pipe) {
         ::close(end);
         end = -1;

@@ -112,6 +112,8 @@ void PagePanel::setUpErrorView()
                                " QLabel { color: #e8dcc0; font-size: 14px; }"_s);
     m_errorMessage = new QLabel(m_errorView);
     m_errorMessage->setObjectName(u"errorMessage"_s);
+    // It quotes the engine and the address: text, never markup.
+    m_errorMessage->setTextFormat(Qt::PlainText);
     m_errorMessage->setAlignment(Qt::AlignCenter);
     m_errorMessage->setWordWrap(true);
     m_retryButton = new QPushButton(u"重试"_s, m_errorView);

@@ -94,6 +94,8 @@ private slots:
         m_operator->addPage(u"/unicode.html"_s, "text/html",
                             gamePage(u"<title>龙之谷 — Ünïcödé</title>"_s));
         m_operator->addPage(u"/untitled.html"_s, "text/html", gamePage(QString()));
+        m_operator->addPage(u"/markup.html"_s, "text/html",
+                            gamePage(u"<title>&lt;b&gt;QQQQ&lt;/b&gt;&lt;br&gt;&lt;i&gt;second&lt;/i&gt;</title>"_s));
         m_operator->addPage(u"/form.html"_s, "text/html",
                             "<!DOCTYPE html><title>form</title><form method=\"post\" "
                             "action=\"/submitted\"><input name=\"score\" value=\"7\"></form>");
@@ -148,6 +150,8 @@ private slots:
             << u"/unicode.html"_s << u"hidden"_s << QString() << u"龙之谷 — Ünïcödé"_s;
         QTest::newRow("no title: empty label")
             << u"/untitled.html"_s << u"hidden"_s << QString() << QString();
+        QTest::newRow("markup in the title shows as the text it is")
+            << u"/markup.html"_s << u"hidden"_s << QString() << u"<b>QQQQ</b><br><i>second</i>"_s;
     }
 
     void gamePageIsAdapted()
@@ -167,6 +171,8 @@ private slots:
         QCOMPARE(evaluate(page(), u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
         QCOMPARE(evaluate(page(), u"document.body.style.overflow"_s).toString(), bodyOverflow);
         QTRY_COMPARE(titleLabel()->text(), title);
+        // Drawn as written: markup drawn as markup would take less room.
+        QVERIFY(titleLabel()->width() >= titleLabel()->fontMetrics().horizontalAdvance(title));
         QCOMPARE(evaluate(page(), u"getComputedStyle(document.body).borderTopStyle"_s),
                  QVariant(u"none"_s));
         QCOMPARE(evaluate(page(), u"document.body.style.borderWidth"_s), QVariant(u""_s));

@@ -255,7 +255,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), QUrl(address), LoadTimeout);
             QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
             QTRY_COMPARE(popup->windowTitle(), u"Target"_s);
-            QCOMPARE(popup->hostText(), u"127.0.0.1"_s);
+            QCOMPARE(popup->hostText(), u"127.0.0.1:%1"_s.arg(m_operator->port()));
             return;
         }
         QTest::qWait(1000); // time enough for a page that should not come
@@ -338,11 +338,11 @@ private slots:
         QVERIFY(popup);
 
         // Refused, and the strip says the page is not secure.
-        QTRY_COMPARE_WITH_TIMEOUT(popup->hostText(), u"不安全 | 127.0.0.1"_s, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(popup->hostText(), u"不安全 | 127.0.0.1:%1"_s.arg(tls.port()), LoadTimeout);
         QTest::qWait(500); // time enough for a page that should not come
         QCOMPARE(tls.requestCount(u"/secure.html"_s), 0);
         QVERIFY(popup->windowTitle() != u"Secure"_s);
-        QCOMPARE(popup->hostText(), u"不安全 | 127.0.0.1"_s); // also after the error page
+        QCOMPARE(popup->hostText(), u"不安全 | 127.0.0.1:%1"_s.arg(tls.port())); // also after the error page
     }
 
     void f5ReloadsThePopupsOwnPage_data()

@@ -233,7 +233,7 @@ private slots:
         PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
         QTRY_COMPARE(popup->windowTitle(), u"Pop-up page"_s);
-        QCOMPARE(popup->hostText(), u"127.0.0.1"_s);
+        QCOMPARE(popup->hostText(), u"127.0.0.1:%1"_s.arg(m_operator->port()));
         // The pop-up closes itself when its page asks to.
         QPointer<PopupBrowserWindow> guard(popup);
         popup->page()->runScript(u"window.close()"_s);
