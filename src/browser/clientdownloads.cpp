@@ -3,6 +3,7 @@
 #include "browser/downloaditem.h"
 #include "browser/downloadshelf.h"
 #include "browser/popupbrowserwindow.h"
+#include "core/downloadname.h"
 #include "core/logging.h"
 #include "core/windowgeometry.h"
 
@@ -18,10 +19,18 @@ namespace {
 
 constexpr QSize DownloadWindowSize{560, 120};
 
+// The name the server sent, before the engine joined it to a folder.
+QString sentName(const QWebEngineDownloadRequest *download)
+{
+    const QString suggested = download->suggestedFileName();
+    return suggested.isEmpty() ? download->downloadFileName() : suggested;
+}
+
 } // namespace
 
 ClientDownloads::ClientDownloads(QWebEngineProfile *profile, QObject *parent)
     : QObject(parent)
+    , m_profile(profile)
     , m_window(std::make_unique<DownloadShelf>())
 {
     m_window->setObjectName(u"downloadWindow"_s);
@@ -35,18 +44,54 @@ ClientDownloads::~ClientDownloads() = default;
 void ClientDownloads::take(QWebEngineDownloadRequest *download)
 {
     DownloadShelf *shelf = shelfFor(download);
-    const QString folder = download->downloadDirectory();
+    // The profile's folder, not the request's: the engine proposes the folder
+    // of the sent name joined to it, so "../x" or "/x" would move the folder.
+    const QString folder = m_profile->downloadPath();
+    const QString sent = sentName(download);
+    // The name as sent only ever goes to the log, quoted: it may hold line breaks.
+    const QString cleaned = DownloadName::cleaned(sent);
     if (!QDir().mkpath(folder)) {
-        qCWarning(lcDownloads).noquote() << "Refused to download" << download->downloadFileName()
-                                         << "into" << folder << "which cannot be made";
+        qCWarning(lcDownloads).noquote() << "Refused to download" << cleaned << "into" << folder
+                                         << "which cannot be made";
         download->cancel();
-        emit started(shelf->addFailure(download->downloadFileName(),
+        emit started(shelf->addFailure(cleaned,
                                        u"无法保存：下载文件夹 %1 无法创建。"_s.arg(QDir::toNativeSeparators(folder))));
         return;
     }
+    const QString name = savedName(folder, cleaned);
+    if (name.isEmpty()) {
+        qCWarning(lcDownloads).noquote() << "Refused to download" << cleaned << "into" << folder
+                                         << "which has no free name for it";
+        download->cancel();
+        emit started(shelf->addFailure(cleaned, u"无法保存：下载文件夹中同名的文件太多。"_s));
+        return;
+    }
+    if (name != sent)
+        qCInfo(lcDownloads) << "Saving" << sent << "as" << name;
+
+    // The directory first: setting it makes the engine pick a name again.
+    download->setDownloadDirectory(folder);
+    download->setDownloadFileName(name);
+    const QString path = QDir(folder).filePath(name);
+    m_writing.insert(path, download);
+    const auto release = [this, path, download] {
+        if (m_writing.value(path) == download)
+            m_writing.remove(path);
+    };
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, release);
+    connect(download, &QObject::destroyed, this, release);
     download->accept();
     qCInfo(lcDownloads).noquote() << "Downloading" << download->url().toDisplayString() << "into" << folder;
     emit started(shelf->add(download));
+}
+
+QString ClientDownloads::savedName(const QString &folder, const QString &cleaned) const
+{
+    // The engine's own name is unique in the folder it proposed, which need
+    // not be ours.
+    return DownloadName::unique(cleaned, [&](const QString &name) {
+        return DownloadName::isTakenIn(folder, name) || m_writing.contains(QDir(folder).filePath(name));
+    });
 }
 
 DownloadShelf *ClientDownloads::shelfFor(QWebEngineDownloadRequest *download)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -13,10 +15,12 @@ Q_MOC_INCLUDE("browser/downloaditem.h")
 
 // Takes every download that a page of the client's windows starts (an
 // operator's patch or installer, a receipt) into the profile's download
-// folder, the user's by default. The engine keeps names unique and writes to
-// a partial file until the download is done. Progress shows in the pop-up
-// that started it; downloads of the launcher's and the game's pages show in a
-// small window of their own rather than over the lobby or the game.
+// folder, the user's by default, and nowhere else: the name the server sends
+// is cleaned to a plain file name and made unique there, so that it neither
+// leaves the folder nor replaces a file. The engine writes to a partial file
+// until the download is done. Progress shows in the pop-up that started it;
+// downloads of the launcher's and the game's pages show in a small window of
+// their own rather than over the lobby or the game.
 //
 // Nothing downloaded is ever opened or run by the client.
 class ClientDownloads : public QObject
@@ -36,7 +40,12 @@ signals:
 private:
     void take(QWebEngineDownloadRequest *download);
     DownloadShelf *shelfFor(QWebEngineDownloadRequest *download);
+    QString savedName(const QString &folder, const QString &cleaned) const;
 
+    QWebEngineProfile *m_profile;
+    // Paths of the downloads still being written: the file appears under its
+    // name only at the end, and the engine writes over whatever is there.
+    QHash<QString, const QWebEngineDownloadRequest *> m_writing;
     std::unique_ptr<DownloadShelf> m_window;
     bool m_windowPlaced = false;
 };

@@ -13,6 +13,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<LauncherWindow> m_launcher;
     std::unique_ptr<WebView> m_opener;
     std::unique_ptr<QTemporaryDir> m_folder;
+    int m_hostileServed = 0;
 
     QString folder() const { return m_folder->path(); }
 
@@ -106,11 +108,33 @@ private:
         return page;
     }
 
+    // Every file and folder under `root`, hidden ones too, relative to it.
+    static QStringList treeUnder(const QString &root)
+    {
+        QStringList entries;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries.append(QDir(root).relativeFilePath(it.next()));
+        entries.sort();
+        return entries;
+    }
+
+    static bool hasEnded(DownloadItem *item)
+    {
+        return item->findChild<QPushButton *>(u"removeButton"_s)->isVisibleTo(item);
+    }
+
     // Starts the download at `path` from `page` and returns its item.
     DownloadItem *startDownload(WebPage *page, const char *path)
     {
+        return startDownload(page, QString::fromLatin1(path));
+    }
+
+    DownloadItem *startDownload(WebPage *page, const QString &path)
+    {
         QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
-        page->runScript(u"location.href = '%1';"_s.arg(QLatin1StringView(path)));
+        page->runScript(u"location.href = '%1';"_s.arg(path));
         if (!started.wait(LoadTimeout))
             return nullptr;
         return started.at(0).at(0).value<DownloadItem *>();
@@ -220,6 +244,94 @@ private slots:
         const QList<DownloadItem *> items = popup->downloads()->items();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items.at(1)->fileName(), u"quelvard-patch (1).bin"_s);
+    }
+
+    void twoOfTheSameAtOnceKeepBoth()
+    {
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        // The second starts while the first is still being written.
+        DownloadItem *first = startDownload(popup->page(), DemoOperator::SlowPath);
+        QVERIFY(first);
+        DownloadItem *second = startDownload(popup->page(), DemoOperator::SlowPath);
+        QVERIFY(second);
+        QTRY_VERIFY_WITH_TIMEOUT(hasEnded(first) && hasEnded(second), DownloadTimeout);
+        QCOMPARE(first->statusText(), Completed);
+        QCOMPARE(second->statusText(), Completed);
+
+        const QStringList names{u"quelvard-installer-slow (1).bin"_s, u"quelvard-installer-slow.bin"_s};
+        QCOMPARE(filesInFolder(), names);
+        QCOMPARE((QStringList{first->fileName(), second->fileName()}), (QStringList{names.at(1), names.at(0)}));
+        for (const QString &name : names) {
+            QFile file(QDir(folder()).filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), DemoOperator::downloadBody(DemoOperator::SlowSize));
+        }
+    }
+
+    // A name sent by the server never leads out of the download folder, never
+    // makes a folder and never replaces a file. The download folder is four
+    // levels below the temporary folder, so that every way out still ends
+    // inside it where it can be seen.
+    void hostileNameStaysInTheFolder_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("saved");
+
+        QTest::newRow("traversal to a dotfile beside the folder") << u"../.bash_aliases"_s << u"bash_aliases"_s;
+        QTest::newRow("traversal into folders that do not exist")
+            << u"../.config/autostart/x.desktop"_s << u"x.desktop"_s;
+        QTest::newRow("traversal far up") << u"../../../../tmp/x"_s << u"x"_s;
+        QTest::newRow("absolute path") << u"{root}/elsewhere/x.bin"_s << u"x.bin"_s;
+        QTest::newRow("Windows-style traversal") << u"..\\..\\evil.bat"_s << u"evil.bat"_s;
+        QTest::newRow("leading dot, the rest an existing file's name") << u".notes.txt"_s << u"notes (1).txt"_s;
+        QTest::newRow("traversal to an existing file's name") << u"../notes.txt"_s << u"notes (1).txt"_s;
+        QTest::newRow("bidi override hiding the extension") << u"invoice\u202Efdp.sh"_s << u"invoicefdp.sh"_s;
+        QTest::newRow("control characters") << u"a\u0007b\tc.bin"_s << u"abc.bin"_s;
+        QTest::newRow("too long for the file system")
+            << (u"a"_s.repeated(300) + u".bin"_s) << (u"a"_s.repeated(242) + u".bin"_s);
+        QTest::newRow("dots only") << u"..."_s << u"download"_s;
+    }
+
+    void hostileNameStaysInTheFolder()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, saved);
+
+        const QString downloads = u"home/player/games/Downloads"_s;
+        const QString notes = downloads + u"/notes.txt"_s;
+        const QByteArray notesText = "the player's own notes\n";
+        QVERIFY(QDir(folder()).mkpath(downloads));
+        m_profile->profile()->setDownloadPath(QDir(folder()).filePath(downloads));
+        QFile notesFile(QDir(folder()).filePath(notes));
+        QVERIFY(notesFile.open(QIODevice::WriteOnly));
+        notesFile.write(notesText);
+        notesFile.close();
+
+        sent.replace(u"{root}"_s, folder());
+        const QString path = u"/hostile/%1"_s.arg(++m_hostileServed);
+        const QByteArray body = "sent as " + sent.toUtf8();
+        const QByteArray disposition = "attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(sent);
+        m_operator->addPage(path, "application/octet-stream", body, {{"Content-Disposition", disposition}});
+        const auto unserve = qScopeGuard([&] { m_operator->removePage(path); });
+
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        DownloadItem *item = startDownload(popup->page(), path);
+        QVERIFY(item);
+        QTRY_VERIFY_WITH_TIMEOUT(hasEnded(item), DownloadTimeout);
+        // Only the player's file and the download, under the name the shelf shows.
+        const QString file = downloads + u'/' + saved;
+        QStringList expected{u"home"_s, u"home/player"_s, u"home/player/games"_s, downloads, notes, file};
+        expected.sort();
+        QCOMPARE(treeUnder(folder()), expected);
+        QCOMPARE(item->statusText(), Completed);
+        QCOMPARE(item->fileName(), saved);
+        QFile downloaded(QDir(folder()).filePath(file));
+        QVERIFY(downloaded.open(QIODevice::ReadOnly));
+        QCOMPARE(downloaded.readAll(), body);
+        QVERIFY(notesFile.open(QIODevice::ReadOnly));
+        QCOMPARE(notesFile.readAll(), notesText);
     }
 
     void slowDownloadShowsItsProgress()
