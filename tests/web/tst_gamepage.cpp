@@ -171,6 +171,8 @@ private slots:
         QCOMPARE(evaluate(page(), u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
         QCOMPARE(evaluate(page(), u"document.body.style.overflow"_s).toString(), bodyOverflow);
         QTRY_COMPARE(titleLabel()->text(), title);
+        // Drawn as written, on one line: taken as markup, a <br> adds a second.
+        QVERIFY(titleLabel()->height() < 2 * titleLabel()->fontMetrics().lineSpacing());
         QCOMPARE(evaluate(page(), u"getComputedStyle(document.body).borderTopStyle"_s),
                  QVariant(u"none"_s));
         QCOMPARE(evaluate(page(), u"document.body.style.borderWidth"_s), QVariant(u""_s));
