@@ -5,7 +5,6 @@
 #include "core/handoff.h"
 #include "core/logging.h"
 
-#include <QEvent>
 #include <QTimer>
 #include <QWebEngineHistory>
 
@@ -27,7 +26,8 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
     WebPage *page = lobby->webPage();
     connect(page, &QWebEnginePage::recommendedStateChanged, this,
             &GameHandOff::followRecommendedState);
-    // Revived by a load, or gone elsewhere: in use again until the next hand-off.
+    // Revived by a load or by being shown (a visible page is always active),
+    // or gone elsewhere: in use again until the next hand-off.
     connect(page, &QWebEnginePage::lifecycleStateChanged, this,
             [this](QWebEnginePage::LifecycleState state) {
         if (state == QWebEnginePage::LifecycleState::Active)
@@ -45,15 +45,6 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
     // Channel 1's lobby may put the game in a frame: frames report it too.
     if (m_channel.id == DirectHandOffChannelId)
         page->setReportedWebAddressMarks({QString::fromLatin1(ProductTag)});
-    // A lobby shown again is in use again.
-    lobby->window()->installEventFilter(this);
-}
-
-bool GameHandOff::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_lobby->window() && event->type() == QEvent::Show)
-        m_restAfterHandOff = false;
-    return false;
 }
 
 bool GameHandOff::take(const QString &address, const QUrl &sender)

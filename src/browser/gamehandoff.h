@@ -25,9 +25,6 @@ signals:
     // Sent right after gameRequested: the launcher's part is done.
     void handedOver();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // Hands the game over when `address` asks for it; true when it did.
     bool take(const QString &address, const QUrl &sender);

@@ -14,7 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 namespace {
 
 // window.open('') arrives as an empty or a blank address.

@@ -24,7 +24,7 @@ bool isChannelSender(const ChannelConfig &channel, const QUrl &sender)
         return true;
     if (sender.host().isEmpty())
         return false;
-    const int senderPort = sender.port(sender.scheme() == u"https"_s ? 443 : 80);
+    const int senderPort = sender.port(defaultPort(sender));
     for (const QString &host : channel.hosts.all()) {
         const QUrl allowed(u"http://"_s + host);
         if (allowed.host().isEmpty() || allowed.host() != sender.host())

@@ -32,6 +32,11 @@ bool isWebAddress(const QUrl &url)
     return url.scheme() == u"http"_s || url.scheme() == u"https"_s;
 }
 
+int defaultPort(const QUrl &url)
+{
+    return url.scheme() == u"https"_s ? 443 : 80;
+}
+
 PageSecurity pageSecurity(const QUrl &url, bool certificateRefused)
 {
     const QString scheme = url.scheme();
@@ -51,8 +56,7 @@ QString hostStripText(const QUrl &url, bool certificateRefused)
         host = u'[' + host + u']';
     // Two sites on one host differ by their port: show one that is not the
     // scheme's own.
-    const int defaultPort = url.scheme() == u"https"_s ? 443 : 80;
-    if (const int port = url.port(); port != -1 && port != defaultPort)
+    if (const int port = url.port(defaultPort(url)); port != defaultPort(url))
         host += u':' + QString::number(port);
     switch (pageSecurity(url, certificateRefused)) {
     case PageSecurity::None:

@@ -11,6 +11,9 @@ enum class PageSecurity {
     NotSecure, // http to another computer, or https whose certificate was refused
 };
 
+// The port a web address connects to where it names none: its scheme's own.
+int defaultPort(const QUrl &url);
+
 // An address of the web (http or https): what pages and windows of the client
 // may show; anything else is refused.
 bool isWebAddress(const QUrl &url);

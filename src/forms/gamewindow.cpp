@@ -40,6 +40,7 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     setPalette(framePalette);
     setAutoFillBackground(true);
     setMinimumSize(MinimumWindowSize);
+    // Only the frame takes the window's resize cursors; the rest keeps its own.
     m_ui->titleBar->setCursor(Qt::ArrowCursor);
     m_ui->browserPanel->setCursor(Qt::ArrowCursor);
 

@@ -56,6 +56,7 @@ void PagePanel::createView(ClientProfile &profile, Loads loads, const QString &p
         m_view->hide();
         setUpLoadBar();
         setUpErrorView();
+        followLoads();
     }
     fitBrowser();
 }
@@ -72,7 +73,6 @@ void PagePanel::warmUp()
 
 void PagePanel::setUpLoadBar()
 {
-    WebPage *page = this->page();
     m_loadProgress = new QProgressBar(this);
     m_loadProgress->setObjectName(u"loadProgress"_s);
     m_loadProgress->setRange(0, 100);
@@ -80,7 +80,11 @@ void PagePanel::setUpLoadBar()
     m_loadProgress->setStyleSheet(u"QProgressBar { border: none; background: transparent; }"
                                   " QProgressBar::chunk { background-color: #d8a33c; }"_s);
     m_loadProgress->hide();
+}
 
+void PagePanel::followLoads()
+{
+    WebPage *page = this->page();
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         if (!m_inUse)
             return;

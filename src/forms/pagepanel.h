@@ -65,6 +65,7 @@ protected:
 private:
     void setUpLoadBar();
     void setUpErrorView();
+    void followLoads();
     void adaptDocument();
     void onRenderProcessTerminated(int status);
     void onLoadFailed(const QUrl &url, const QString &error);

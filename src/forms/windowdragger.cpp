@@ -32,7 +32,7 @@ WindowDragger::WindowDragger(QWidget *window, HitTest hitTest)
     , m_window(window)
     , m_hitTest(std::move(hitTest))
 {
-    // Only the frame takes the window's resize cursors; the rest keeps its own.
+    // The hover cursors follow the pointer without a button held.
     window->setMouseTracking(true);
     window->installEventFilter(this);
 }
