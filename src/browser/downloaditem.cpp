@@ -27,7 +27,7 @@ DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, QWidget *parent)
 {
     m_ui->setupUi(this);
     setUpButtons();
-    connect(m_ui->cancelButton, &QPushButton::clicked, download, &QWebEngineDownloadRequest::cancel);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &DownloadItem::cancel);
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadItem::update);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadItem::update);
     connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadItem::update);
@@ -58,6 +58,17 @@ void DownloadItem::setUpButtons()
     m_ui->removeButton->hide();
     connect(m_ui->removeButton, &QPushButton::clicked, this, &DownloadItem::removeRequested);
     connect(m_ui->openFolderButton, &QPushButton::clicked, this, &DownloadItem::openFolder);
+}
+
+bool DownloadItem::isRunning() const
+{
+    return m_download && !m_ended;
+}
+
+void DownloadItem::cancel()
+{
+    if (isRunning())
+        m_download->cancel();
 }
 
 QString DownloadItem::fileName() const

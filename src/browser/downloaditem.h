@@ -27,6 +27,9 @@ public:
 
     QString fileName() const;
     QString statusText() const;
+    // Still being written.
+    bool isRunning() const;
+    void cancel();
 
 signals:
     void removeRequested();

@@ -2,31 +2,58 @@
 
 #include "browser/downloaditem.h"
 
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 DownloadShelf::DownloadShelf(QWidget *parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this))
+    , m_scroll(new QScrollArea(this))
+    , m_layout(new QVBoxLayout)
 {
     setObjectName(u"downloadShelf"_s);
     setWindowTitle(u"下载"_s);
     setAttribute(Qt::WA_StyledBackground);
+    // Shown when a page starts a download: the player goes on where they were.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setStyleSheet(u"#downloadShelf { background-color: #f3f1ec; border-top: 1px solid #d6d1c4; }"_s);
+
+    auto *rows = new QWidget;
+    rows->setObjectName(u"downloadRows"_s);
+    rows->setAttribute(Qt::WA_StyledBackground);
+    rows->setStyleSheet(u"#downloadRows { background: transparent; }"_s);
     m_layout->setContentsMargins(0, 2, 0, 2);
     m_layout->setSpacing(0);
+    m_layout->addStretch();
+    rows->setLayout(m_layout);
+    m_scroll->setObjectName(u"downloadScroll"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(rows);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scroll);
     hide();
 }
 
 DownloadItem *DownloadShelf::add(QWebEngineDownloadRequest *download)
 {
-    return append(new DownloadItem(download, this));
+    return append(new DownloadItem(download));
 }
 
 DownloadItem *DownloadShelf::addFailure(const QString &fileName, const QString &failure)
 {
-    return append(new DownloadItem(fileName, failure, this));
+    return append(new DownloadItem(fileName, failure));
 }
 
 QList<DownloadItem *> DownloadShelf::items() const
@@ -34,12 +61,35 @@ QList<DownloadItem *> DownloadShelf::items() const
     return m_items;
 }
 
+bool DownloadShelf::hasRunning() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+                       [](const DownloadItem *item) { return item->isRunning(); });
+}
+
+QSize DownloadShelf::sizeHint() const
+{
+    // As many rows as there are, up to VisibleRows.
+    int height = 4;
+    const int shown = std::min<int>(VisibleRows, m_items.size());
+    for (int i = m_items.size() - shown; i < m_items.size(); ++i)
+        height += m_items.at(i)->sizeHint().height();
+    return QSize(m_scroll->widget()->sizeHint().width(), height);
+}
+
 DownloadItem *DownloadShelf::append(DownloadItem *item)
 {
     m_items.append(item);
-    m_layout->addWidget(item);
+    // Before the stretch, which keeps the rows at the top.
+    m_layout->insertWidget(m_layout->count() - 1, item);
     connect(item, &DownloadItem::removeRequested, this, [this, item] { remove(item); });
+    updateGeometry();
     show();
+    // The newest row in sight, once the rows are laid out.
+    QTimer::singleShot(0, this, [this, item = QPointer<DownloadItem>(item)] {
+        if (item)
+            m_scroll->ensureWidgetVisible(item, 0, 0);
+    });
     return item;
 }
 
@@ -49,6 +99,37 @@ void DownloadShelf::remove(DownloadItem *item)
     m_layout->removeWidget(item);
     item->hide();
     item->deleteLater();
+    updateGeometry();
     if (m_items.isEmpty())
         hide();
+}
+
+void DownloadShelf::closeEvent(QCloseEvent *event)
+{
+    if (!hasRunning())
+        return QWidget::closeEvent(event);
+    event->ignore();
+    askBeforeClosing();
+}
+
+void DownloadShelf::askBeforeClosing()
+{
+    if (findChild<QMessageBox *>(u"closeQuestion"_s))
+        return;
+    auto *question = new QMessageBox(QMessageBox::Question, windowTitle(),
+                                     u"还有下载正在进行。关闭下载窗口将取消这些下载。"_s,
+                                     QMessageBox::NoButton, this);
+    question->setObjectName(u"closeQuestion"_s);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *cancelDownloads = question->addButton(u"取消下载并关闭"_s, QMessageBox::AcceptRole);
+    cancelDownloads->setObjectName(u"cancelDownloadsButton"_s);
+    QPushButton *keep = question->addButton(u"继续下载"_s, QMessageBox::RejectRole);
+    keep->setObjectName(u"keepDownloadingButton"_s);
+    question->setDefaultButton(keep);
+    connect(cancelDownloads, &QPushButton::clicked, this, [this] {
+        for (DownloadItem *item : std::as_const(m_items))
+            item->cancel();
+        hide();
+    });
+    question->open();
 }

@@ -4,28 +4,45 @@
 #include <QWidget>
 
 class DownloadItem;
+class QScrollArea;
 class QVBoxLayout;
 class QWebEngineDownloadRequest;
 
 // The downloads of a window, newest last; shown while it holds any. At the
 // foot of a pop-up, or a small window of its own for the downloads of the
-// launcher's and the game's pages.
+// launcher's and the game's pages. However many there are, it shows a few
+// rows and scrolls to the rest, the newest in sight.
+//
+// As a window of its own it never takes the keyboard from the window the
+// player is in, and closing it while downloads run asks whether to cancel
+// them: a download never runs without a row the player can see.
 class DownloadShelf : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The rows shown at once; more scroll.
+    static constexpr int VisibleRows = 3;
+
     explicit DownloadShelf(QWidget *parent = nullptr);
 
     DownloadItem *add(QWebEngineDownloadRequest *download);
     // A download that could not start, and why.
     DownloadItem *addFailure(const QString &fileName, const QString &failure);
     QList<DownloadItem *> items() const;
+    bool hasRunning() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     DownloadItem *append(DownloadItem *item);
     void remove(DownloadItem *item);
+    void askBeforeClosing();
 
+    QScrollArea *m_scroll;
     QVBoxLayout *m_layout;
     QList<DownloadItem *> m_items;
 };

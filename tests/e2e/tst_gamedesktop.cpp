@@ -3,7 +3,10 @@
 // keeps its timers running at full rate.
 
 #include "app/clientsession.h"
+#include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
+#include "browser/downloaditem.h"
+#include "browser/downloadshelf.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
@@ -12,8 +15,11 @@
 #include "webtest.h"
 #include "xdesktop.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
 
 #include <memory>
 
@@ -169,6 +175,28 @@ private slots:
 
         // A 50 ms timer fires about 80 times in 4 s; throttled, about 4 times.
         QVERIFY2(after - before >= 40, qPrintable(u"%1 ticks while hidden"_s.arg(after - before)));
+    }
+
+    // A download the game starts shows in the download window, which leaves
+    // the keyboard with the game.
+    void downloadLeavesTheKeyboardWithTheGame()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        m_profile->profile()->setDownloadPath(folder.path());
+        ClientDownloads downloads(m_profile->profile());
+        m_game->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_game.get()));
+
+        QSignalSpy started(&downloads, &ClientDownloads::started);
+        m_game->browser()->webPage()->runScript(
+            u"location.href = '%1';"_s.arg(QLatin1StringView(DemoOperator::PatchPath)));
+        QVERIFY(started.wait(20000));
+        QVERIFY(QTest::qWaitForWindowExposed(downloads.window()));
+        QTest::qWait(500); // time for a window manager to move the focus
+        QCOMPARE(QApplication::activeWindow(), m_game.get());
+        auto *item = started.at(0).at(0).value<DownloadItem *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!item->isRunning(), 20000);
     }
 };
 

@@ -15,8 +15,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
@@ -33,6 +35,7 @@ constexpr int LoadTimeout = 15000;
 constexpr int DownloadTimeout = 30000;
 
 const auto Completed = u"下载完成，已保存到下载文件夹。"_s;
+const auto Cancelled = u"已取消下载，没有保存文件。"_s;
 
 // Catches what the client asks the desktop to open, instead of the desktop.
 class DesktopOpener : public QObject
@@ -118,6 +121,14 @@ private:
             entries.append(QDir(root).relativeFilePath(it.next()));
         entries.sort();
         return entries;
+    }
+
+    // The next test's download window starts empty.
+    void emptyDownloadWindow()
+    {
+        m_downloads->window()->hide();
+        for (DownloadItem *item : m_downloads->window()->items())
+            item->findChild<QPushButton *>(u"removeButton"_s)->click();
     }
 
     static bool hasEnded(DownloadItem *item)
@@ -370,7 +381,7 @@ private slots:
         QVERIFY(cancel->isVisible());
         QTest::mouseClick(cancel, Qt::LeftButton);
 
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), u"已取消下载，没有保存文件。"_s, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
         QVERIFY(!cancel->isVisible());
         // Nothing under the final name, and no partial file left behind.
         QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
@@ -398,6 +409,58 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(popup->page()->url(), m_operator->url(u"/page.html"_s));
         QVERIFY(popup->isShowingPage());
+    }
+
+    // However many downloads it holds, the download window keeps its room on
+    // the screen and scrolls to the newest. (That it leaves the keyboard
+    // where it was shows only under a window manager: e2e_gamedesktop.)
+    void downloadWindowKeepsItsRoomOnTheScreen()
+    {
+        WebPage *page = openLauncherPage();
+        QVERIFY(page);
+        DownloadShelf *window = m_downloads->window();
+        for (int i = 0; i < 200; ++i)
+            window->addFailure(u"earlier-%1.bin"_s.arg(i), u"下载失败"_s);
+        DownloadItem *running = startDownload(page, DemoOperator::SlowPath);
+        QVERIFY(running);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
+        auto *cancel = running->findChild<QPushButton *>(u"cancelButton"_s);
+        QTRY_VERIFY(!cancel->visibleRegion().isEmpty());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(running->statusText(), Cancelled, DownloadTimeout);
+        emptyDownloadWindow();
+    }
+
+    void closingTheDownloadWindowAsksWhileDownloadsRun()
+    {
+        WebPage *page = openLauncherPage();
+        QVERIFY(page);
+        DownloadItem *item = startDownload(page, DemoOperator::SlowPath);
+        QVERIFY(item);
+        DownloadShelf *window = m_downloads->window();
+        const auto answer = [window](const char16_t *button) {
+            QMessageBox *question = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    return (question = window->findChild<QMessageBox *>(u"closeQuestion"_s)) != nullptr;
+                }))
+                return false;
+            QTest::mouseClick(question->findChild<QPushButton *>(QString::fromUtf16(button)), Qt::LeftButton);
+            return true;
+        };
+
+        window->close();
+        QVERIFY(answer(u"keepDownloadingButton"));
+        QVERIFY(window->isVisible());
+        QVERIFY(item->isRunning());
+
+        window->close();
+        QVERIFY(answer(u"cancelDownloadsButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
+        QVERIFY(!window->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
+        emptyDownloadWindow();
     }
 
     void openFolderOpensTheFolderNotTheFile()
