@@ -13,9 +13,11 @@
 #include "forms/windowdragger.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWebEngineFullScreenRequest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +29,9 @@ const QPoint MenuOffset(-150, 20);
 // Where the cache-clean dialog opens: from the window's right edge and top.
 constexpr int DialogFromRight = 360;
 constexpr int DialogFromTop = 50;
+// The full-screen notice: how far from the top, and how long it stays.
+constexpr int NoticeTop = 40;
+constexpr std::chrono::milliseconds NoticeTime{4000};
 
 } // namespace
 
@@ -63,6 +68,7 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
         setFullScreen(request.toggleOn());
     });
     setUpMenu();
+    setUpFullScreenNotice();
     m_tray = new GameTray(this);
     connect(m_tray, &GameTray::openRequested, this, &GameWindow::showFromTray);
     connect(m_tray, &GameTray::quitRequested, this, &GameWindow::exitGame);
@@ -114,6 +120,26 @@ void GameWindow::setUpMenu()
     connect(m_ui->clearCacheAction, &QAction::triggered, this, &GameWindow::openCacheCleanDialog);
     connect(m_ui->resetWindowAction, &QAction::triggered, this, [this] { setWindowMode(RestoreMode); });
     connect(m_ui->quitAction, &QAction::triggered, this, &GameWindow::exitGame);
+}
+
+void GameWindow::setUpFullScreenNotice()
+{
+    m_fullScreenNotice = new QLabel(u"按 Esc 退出全屏"_s, this);
+    m_fullScreenNotice->setObjectName(u"fullScreenNotice"_s);
+    m_fullScreenNotice->setAccessibleName(m_fullScreenNotice->text());
+    m_fullScreenNotice->setStyleSheet(u"#fullScreenNotice { color: white; background-color: rgba(0, 0, 0, 190);"
+                                      " border-radius: 6px; padding: 10px 18px; font-size: 15px; }"_s);
+    m_fullScreenNotice->hide();
+    m_fullScreenNoticeTimer = new QTimer(this);
+    m_fullScreenNoticeTimer->setSingleShot(true);
+    m_fullScreenNoticeTimer->setInterval(NoticeTime);
+    connect(m_fullScreenNoticeTimer, &QTimer::timeout, m_fullScreenNotice, &QWidget::hide);
+}
+
+void GameWindow::placeFullScreenNotice()
+{
+    m_fullScreenNotice->adjustSize();
+    m_fullScreenNotice->move((width() - m_fullScreenNotice->width()) / 2, NoticeTop);
 }
 
 WebView *GameWindow::browser() const
@@ -262,8 +288,14 @@ void GameWindow::setFullScreen(bool on)
         m_stateBeforeFullScreen = windowState();
         m_geometryBeforeFullScreen = geometry();
         showFullScreen();
+        placeFullScreenNotice();
+        m_fullScreenNotice->show();
+        m_fullScreenNotice->raise();
+        m_fullScreenNoticeTimer->start();
         return;
     }
+    m_fullScreenNoticeTimer->stop();
+    m_fullScreenNotice->hide();
     setWindowState(m_stateBeforeFullScreen & ~Qt::WindowFullScreen);
     setGeometry(m_geometryBeforeFullScreen);
     show();
@@ -295,6 +327,13 @@ void GameWindow::showEvent(QShowEvent *event)
         // Shown by other means than the tray.
         setHiddenToTray(false);
     }
+}
+
+void GameWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_fullScreenNotice->isVisible())
+        placeFullScreenNotice();
 }
 
 void GameWindow::setVisible(bool visible)

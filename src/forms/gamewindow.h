@@ -16,7 +16,9 @@ class GameWindow;
 class CacheCleanDialog;
 class ClientProfile;
 class GameTray;
+class QLabel;
 class QMenu;
+class QTimer;
 class QSystemTrayIcon;
 class WebView;
 class WindowDragger;
@@ -92,6 +94,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -102,12 +105,17 @@ private:
     void showTitle(const QString &title);
     void setHiddenToTray(bool hidden);
     void setFullScreen(bool on);
+    void setUpFullScreenNotice();
+    void placeFullScreenNotice();
 
     std::unique_ptr<Ui::GameWindow> m_ui;
     CacheCleanDialog *m_cacheCleanDialog = nullptr;
     QMenu *m_mainMenu = nullptr;
     GameTray *m_tray = nullptr;
     WindowDragger *m_dragger = nullptr;
+    // Says how to leave a full screen that a page, or a frame in it, asked for.
+    QLabel *m_fullScreenNotice = nullptr;
+    QTimer *m_fullScreenNoticeTimer = nullptr;
 
     std::function<QRect()> m_workAreaProvider;
     bool m_maximized = false;

@@ -293,6 +293,7 @@ private slots:
         QVERIFY(loadGameAndWait(u"/fullscreen.html"_s));
         const QRect before = m_window->geometry();
         QWidget *titleBar = m_window->findChild<QWidget *>(u"titleBar"_s);
+        QLabel *notice = m_window->findChild<QLabel *>(u"fullScreenNotice"_s);
         QWindow *window = m_window->windowHandle();
 
         // Keys arrive once the page has taken focus; then the record starts afresh.
@@ -304,6 +305,10 @@ private slots:
             QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
             QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), LoadTimeout);
             QVERIFY(!titleBar->isVisible());
+            // The way out is told, over the page, inside the screen.
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text(), u"按 Esc 退出全屏"_s);
+            QVERIFY(m_window->rect().contains(notice->geometry()));
             QTRY_COMPARE(evaluate(page(), u"document.fullscreenElement !== null"_s,
                                   QWebEngineScript::MainWorld),
                          QVariant(true));
@@ -318,6 +323,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isFullScreen(), LoadTimeout);
         QCOMPARE(m_window->geometry(), before);
         QVERIFY(titleBar->isVisible());
+        QVERIFY(!notice || !notice->isVisible());
         QCOMPARE(m_window->isMaximizedMode(), maximized);
         // The page is out of full screen too, and takes keys as before.
         QTRY_COMPARE(evaluate(page(), u"document.fullscreenElement === null"_s,
