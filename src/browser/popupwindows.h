@@ -23,7 +23,8 @@ Q_MOC_INCLUDE("browser/popupbrowserwindow.h")
 // are open at once; more are refused.
 //
 // Whether a page may open windows without the player's gesture is the
-// page's engine setting; only the launcher's page may.
+// page's engine setting; the launcher turns it on only while its link
+// buttons' script runs.
 class PopupWindows : public QObject
 {
     Q_OBJECT

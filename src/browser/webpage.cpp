@@ -67,6 +67,14 @@ void WebPage::runScript(const QString &script)
     runJavaScript(script, QWebEngineScript::MainWorld);
 }
 
+void WebPage::runClientScript(const QString &script, std::function<void()> done)
+{
+    runJavaScript(script, ClientWorld, [alive = m_alive, done = std::move(done)](const QVariant &) {
+        if (*alive)
+            done();
+    });
+}
+
 void WebPage::applyOverflowRule()
 {
     runJavaScript(u"document.compatMode"_s, ClientWorld,

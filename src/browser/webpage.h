@@ -37,6 +37,9 @@ public:
 
     // Runs `script` in the page; a failing script has no effect.
     void runScript(const QString &script);
+    // Runs `script` in the client's world, then `done`, unless the page has
+    // gone by then.
+    void runClientScript(const QString &script, std::function<void()> done);
     // Runs `expression` in the client's world and reports, once, what it
     // comes to: its value, or what a promise settles to. Not fulfilled when
     // the document cannot run it (no client channel, an error page), the

@@ -35,9 +35,6 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
 
     m_ui->lobbyPanel->createView(profile, PagePanel::Loads::Unwatched);
     WebPage *page = m_ui->lobbyPanel->page();
-    // The link buttons open their windows from a script the client runs, with
-    // no gesture of the player's in the page: this page alone may.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
     m_handOff = new GameHandOff(m_channel, browser());
     connect(m_handOff, &GameHandOff::handedOver, this, &QWidget::hide);
@@ -105,8 +102,20 @@ void LauncherWindow::adaptDocument()
 
 void LauncherWindow::openLink(QString ChannelEntry::*address)
 {
-    if (const std::optional<ChannelEntry> entry = m_channel.entry())
-        m_ui->lobbyPanel->page()->runScript(openWindowScript((*entry).*address));
+    const std::optional<ChannelEntry> entry = m_channel.entry();
+    if (!entry)
+        return;
+    // The script opens its window with no gesture of the player's in the
+    // page, so the page may do that only while it runs; in the client's own
+    // world, where the page cannot have replaced window.open. The engine asks
+    // the setting when the request arrives, before the script's answer.
+    WebPage *page = m_ui->lobbyPanel->page();
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    ++m_linksOpening;
+    page->runClientScript(openWindowScript((*entry).*address), [this, page] {
+        if (--m_linksOpening == 0)
+            page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    });
 }
 
 void LauncherWindow::navigateToTestAddress()

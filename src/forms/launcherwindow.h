@@ -63,4 +63,7 @@ private:
     GameHandOff *m_handOff;
     QPixmap m_background;
     bool m_centred = false;
+    // Link buttons whose window is on its way; the page may open windows
+    // without a gesture only meanwhile.
+    int m_linksOpening = 0;
 };

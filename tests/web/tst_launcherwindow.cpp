@@ -18,6 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int LoadTimeout = 15000;
+
 QStringList requestedAddresses(const PopupWindows &popups)
 {
     QStringList addresses;
@@ -148,6 +150,49 @@ private slots:
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), expected, 15000);
         }
+    }
+
+    // An ad frame from another site may not open windows by itself; the
+    // lobby's link buttons and the lobby on the player's click still may.
+    void foreignFrameGetsNoWindowWithoutAClick()
+    {
+        // Another origin on the same server: localhost is not 127.0.0.1.
+        const QString foreign = u"http://localhost:%1"_s.arg(m_operator->port());
+        m_operator->addPage(u"/wd/"_s, "text/html",
+                            u"<!DOCTYPE html><title>Lobby with an ad</title><body style=\"margin:0\">"
+                            "<button onclick=\"window.open('/own.html')\" "
+                            "style=\"position:fixed;left:0;top:0;width:300px;height:150px\">own</button>"
+                            "<iframe src=\"%1/ad.html\" style=\"position:fixed;top:200px\"></iframe>"_s
+                                .arg(foreign).toUtf8());
+        m_operator->addPage(u"/ad.html"_s, "text/html",
+                            u"<!DOCTYPE html><script>window.open('%1/from-ad.html');</script>"_s
+                                .arg(foreign).toUtf8());
+        m_operator->addPage(u"/own.html"_s, "text/html", "<!DOCTYPE html><title>own</title>");
+        const auto restore = qScopeGuard([&] {
+            for (const QString &path : {u"/wd/"_s, u"/ad.html"_s, u"/own.html"_s})
+                m_operator->removePage(path);
+        });
+        const int adLoads = m_operator->requestCount(u"/ad.html"_s, "GET");
+
+        LauncherWindow *launcher = openLauncher(7);
+        WebPage *lobby = launcher->browser()->webPage();
+        QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby with an ad"_s, LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/ad.html"_s, "GET") > adLoads, LoadTimeout);
+        QTest::qWait(1000); // time enough for a window that should not come
+        QCOMPARE(requestedAddresses(*m_popups), QStringList());
+
+        auto *forum = launcher->findChild<SkinButton *>(u"forumButton"_s);
+        QTest::mouseClick(forum, Qt::LeftButton, {}, QPoint(10, 10));
+        const QString host = channel(7).hosts.channel;
+        const QString forumAddress = u"http://%1/forumdisplay.php?fid=91"_s.arg(host);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{forumAddress}, LoadTimeout);
+
+        QWidget *input = launcher->browser()->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 70));
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups),
+                                  (QStringList{forumAddress, u"http://%1/own.html"_s.arg(host)}), LoadTimeout);
+        QCOMPARE(m_operator->requestCount(u"/from-ad.html"_s, "GET"), 0);
     }
 
     void testButtonNavigatesToTheTextAsIs_data()

@@ -97,8 +97,10 @@ private slots:
              u"<iframe src=\"%1/frame-navigates.html\"></iframe>"_s.arg(foreignOrigin()));
         page(u"/with-foreign-relay.html"_s,
              u"<iframe src=\"%1/frame-relays.html\"></iframe>"_s.arg(foreignOrigin()));
+        // A lobby opens windows on the player's click only.
         page(u"/opens-relaying-popup.html"_s,
-             u"<script>window.open('%1/popup-relays.html');</script>"_s.arg(origin()));
+             u"<button onclick=\"window.open('%1/popup-relays.html')\" "
+             "style=\"position:fixed;left:0;top:0;width:100%;height:100%\">open</button>"_s.arg(origin()));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
         page(u"/measures.html"_s, u"<script>document.title = innerWidth + 'x' + innerHeight;</script>"_s);
         page(u"/hands-over-measuring.html"_s,
@@ -170,6 +172,12 @@ private slots:
         QVERIFY(openLauncher(channelId, lobbyPath));
         QSignalSpy reports(lobby(), &WebPage::beforeNavigate);
 
+        if (lobbyPath == u"/opens-relaying-popup.html"_s) {
+            QTRY_VERIFY_WITH_TIMEOUT(!lobby()->isBusy(), LoadTimeout);
+            QWidget *input = launcher()->browser()->focusProxy();
+            QVERIFY(input);
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+        }
         if (gamePath.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(ranPath) >= 1, LoadTimeout);
             if (ranPath == u"/popup-relays.html"_s) {
