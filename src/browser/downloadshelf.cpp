@@ -56,6 +56,11 @@ DownloadItem *DownloadShelf::addFailure(const QString &fileName, const QString &
     return append(new DownloadItem(fileName, failure));
 }
 
+DownloadItem *DownloadShelf::addQuestion(const QString &fileName)
+{
+    return append(new DownloadItem(fileName, DownloadItem::Question{}));
+}
+
 QList<DownloadItem *> DownloadShelf::items() const
 {
     return m_items;

@@ -29,6 +29,8 @@ public:
     DownloadItem *add(QWebEngineDownloadRequest *download);
     // A download that could not start, and why.
     DownloadItem *addFailure(const QString &fileName, const QString &failure);
+    // The question whether to download `fileName`.
+    DownloadItem *addQuestion(const QString &fileName);
     QList<DownloadItem *> items() const;
     bool hasRunning() const;
 

@@ -6,11 +6,14 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/hittest.h"
+#include "core/lobbynavigation.h"
+#include "core/pagesecurity.h"
 #include "core/windowgeometry.h"
 #include "forms/windowdragger.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QWebEngineSettings>
@@ -37,6 +40,7 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     WebPage *page = m_ui->lobbyPanel->page();
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
     m_handOff = new GameHandOff(m_channel, browser());
+    guardLobby();
     connect(m_handOff, &GameHandOff::handedOver, this, &QWidget::hide);
 
     connect(m_ui->closeButton, &SkinButton::clicked, this, &QWidget::close);
@@ -116,6 +120,36 @@ void LauncherWindow::openLink(QString ChannelEntry::*address)
         if (--m_linksOpening == 0)
             page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     });
+}
+
+void LauncherWindow::guardLobby()
+{
+    m_hostStrip = new QLabel(m_ui->lobbyPanel);
+    m_hostStrip->setObjectName(u"hostStrip"_s);
+    m_hostStrip->setAccessibleName(u"网站"_s);
+    m_hostStrip->setTextFormat(Qt::PlainText);
+    m_hostStrip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_hostStrip->setContentsMargins(8, 3, 8, 3);
+    m_hostStrip->setStyleSheet(u"#hostStrip { background-color: #f2e6c9; color: #3a2410; }"_s);
+    m_hostStrip->setGeometry(0, 0, m_ui->lobbyPanel->width(), m_hostStrip->sizeHint().height());
+    m_hostStrip->hide();
+
+    // The test build goes anywhere it is sent.
+    if (m_channel.id == TestChannelId)
+        return;
+    WebPage *page = m_ui->lobbyPanel->page();
+    page->guardMainFrame(m_channel.hosts.all(), [channel = m_channel](const LobbyNavigation &navigation) {
+        return lobbyMayShow(channel, navigation);
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, &LauncherWindow::showHostOf);
+}
+
+void LauncherWindow::showHostOf(const QUrl &url)
+{
+    const bool foreign = isWebAddress(url) && !isChannelPage(m_channel, url);
+    m_hostStrip->setText(foreign ? hostStripText(url) : QString());
+    m_hostStrip->setVisible(foreign);
+    m_hostStrip->raise();
 }
 
 void LauncherWindow::navigateToTestAddress()
