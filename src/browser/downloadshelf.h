@@ -33,6 +33,10 @@ public:
     DownloadItem *addQuestion(const QString &fileName);
     QList<DownloadItem *> items() const;
     bool hasRunning() const;
+    // Whether `window` (this one, or the pop-up it sits in) may close now.
+    // While downloads run it asks instead whether to cancel them, and closes
+    // `window` once the player says so.
+    bool mayClose(QWidget *window);
 
     QSize sizeHint() const override;
 
@@ -42,9 +46,9 @@ protected:
 private:
     DownloadItem *append(DownloadItem *item);
     void remove(DownloadItem *item);
-    void askBeforeClosing();
 
     QScrollArea *m_scroll;
     QVBoxLayout *m_layout;
     QList<DownloadItem *> m_items;
+    bool m_closingAnyway = false;
 };

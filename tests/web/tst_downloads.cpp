@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -443,13 +444,23 @@ private slots:
         emptyDownloadWindow();
     }
 
-    void closingTheDownloadWindowAsksWhileDownloadsRun()
+    // No download runs on without a row the player can see.
+    void closingAWindowOfRunningDownloadsAsks_data()
     {
-        WebPage *page = openLauncherPage();
+        QTest::addColumn<bool>("fromPopup");
+        QTest::newRow("the download window") << false;
+        QTest::newRow("a pop-up with downloads at its foot") << true;
+    }
+
+    void closingAWindowOfRunningDownloadsAsks()
+    {
+        QFETCH(bool, fromPopup);
+        QPointer<PopupBrowserWindow> popup = fromPopup ? openPopup() : nullptr;
+        WebPage *page = fromPopup ? popup->page() : openLauncherPage();
         QVERIFY(page);
         DownloadItem *item = startDownload(page, DemoOperator::SlowPath);
         QVERIFY(item);
-        DownloadShelf *window = m_downloads->window();
+        QPointer<QWidget> window = fromPopup ? static_cast<QWidget *>(popup) : m_downloads->window();
         const auto answer = [window](const char16_t *button) {
             QMessageBox *question = nullptr;
             if (!QTest::qWaitFor([&] {
@@ -467,10 +478,14 @@ private slots:
 
         window->close();
         QVERIFY(answer(u"cancelDownloadsButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
-        QVERIFY(!window->isVisible());
+        if (fromPopup)
+            QTRY_VERIFY(!popup); // its rows go with it, the download cancelled
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
+        QVERIFY(!window || !window->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
-        emptyDownloadWindow();
+        if (!fromPopup)
+            emptyDownloadWindow();
     }
 
     // The engine does not say which frame started a download: from the
