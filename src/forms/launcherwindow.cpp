@@ -36,7 +36,7 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     resize(ClientSize);
     new WindowDragger(this, [this](QPoint global) { return launcherHitTest(global, frameGeometry()); });
 
-    m_ui->lobbyPanel->createView(profile, PagePanel::Loads::Unwatched);
+    m_ui->lobbyPanel->createView(profile, PagePanel::Loads::Followed, u"游戏大厅"_s);
     WebPage *page = m_ui->lobbyPanel->page();
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
     m_handOff = new GameHandOff(m_channel, browser());
@@ -83,24 +83,26 @@ void LauncherWindow::startLobby()
     m_ui->testNavigateButton->hide();
 
     if (m_channel.id == TestChannelId) {
-        page->navigate(u"about:blank"_s);
+        m_ui->lobbyPanel->load(u"about:blank"_s);
         m_ui->testAddressEdit->show();
         m_ui->testNavigateButton->show();
         return;
     }
-    if (const std::optional<ChannelEntry> entry = m_channel.entry()) {
-        page->navigate(entry->lobbyUrl);
-        // Channel 1's lobby loads out of sight until its first document is complete.
-        if (m_channel.id == DirectHandOffChannelId)
-            m_ui->lobbyPanel->setViewOutOfSight(true);
+    const std::optional<ChannelEntry> entry = m_channel.entry();
+    if (!entry) {
+        m_ui->lobbyPanel->load(u"about:blank"_s);
+        return;
     }
+    m_ui->lobbyPanel->load(entry->lobbyUrl);
+    // Channel 1's lobby loads out of sight until its first document is complete.
+    if (m_channel.id == DirectHandOffChannelId)
+        m_ui->lobbyPanel->setViewOutOfSight(true);
 }
 
 void LauncherWindow::adaptDocument()
 {
-    WebPage *page = m_ui->lobbyPanel->page();
-    page->runScript(BackgroundScript);
-    page->applyOverflowRule();
+    // The panel hides the scroll bars and brings the view out.
+    m_ui->lobbyPanel->page()->runScript(BackgroundScript);
     m_ui->lobbyPanel->setViewOutOfSight(false);
 }
 
@@ -154,7 +156,7 @@ void LauncherWindow::showHostOf(const QUrl &url)
 
 void LauncherWindow::navigateToTestAddress()
 {
-    m_ui->lobbyPanel->page()->navigate(m_ui->testAddressEdit->text());
+    m_ui->lobbyPanel->load(m_ui->testAddressEdit->text());
 }
 
 QList<QRect> LauncherWindow::controlRects() const
