@@ -1,8 +1,10 @@
 #pragma once
 
+#include "browser/pagedialog.h"
 #include "core/lobbynavigation.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QWebEnginePage>
@@ -75,6 +77,11 @@ public:
     using MainFrameGuard = std::function<bool(const LobbyNavigation &navigation)>;
     void guardMainFrame(const QStringList &hosts, MainFrameGuard mayShow);
 
+    // A JavaScript dialog of the page's is open (it waits for the player).
+    bool isShowingDialog() const { return m_dialogOpen; }
+    // Declines the open dialog, if any.
+    void dismissDialog() { emit dialogDismissRequested(); }
+
     // Permission requests are denied unless the feature is allowed here.
     void allowFeature(Feature feature) { m_allowedFeatures.insert(feature); }
 
@@ -92,12 +99,23 @@ signals:
     void overflowRuleApplied();
     // The main frame's guard refused to go to `url`.
     void navigationRefused(const QUrl &url);
+    void dialogOpened();
+    void dialogClosed();
+    void dialogDismissRequested();
+
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
+                          QString *result) override;
 
 private:
     void answerPermission(const QUrl &origin, Feature feature);
+    // Asks the player in the page's window; declined while the player has
+    // stopped the page's dialogs.
+    PageDialog::Answer showDialog(PageDialog::Question question);
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
     bool documentAsksToLeave(const QString &address, const QUrl &senderOrigin);
     // Who started a main-frame navigation, and the document that sent its
@@ -130,6 +148,10 @@ private:
     QUrl m_lastMainRequest;
     NavigationStart m_chainStart = NavigationStart::Client;
     bool m_busy = false;
+    bool m_dialogOpen = false;
+    // Until the page loads again.
+    bool m_dialogsStopped = false;
+    QElapsedTimer m_lastDialogClosed;
     // Script callbacks still pending when the page goes are called during its
     // destruction; they check this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
