@@ -90,12 +90,7 @@ private slots:
         QVERIFY(m_operator->start());
         m_operator->addPage(u"/standards.html"_s, "text/html",
                             gamePage(u"<title>Standards game</title>"_s));
-        // Stuck in a script a second after its first load; not when reloaded.
-        m_operator->addPage(u"/hangs.html"_s, "text/html",
-                            gamePage(u"<title>hangs</title><script>"
-                                     "if (performance.getEntriesByType('navigation')[0].type === 'reload')"
-                                     " document.title = 'reloaded';"
-                                     "else setTimeout(function () { for (;;) {} }, 1000);</script>"_s));
+        m_operator->addPage(u"/hangs.html"_s, "text/html", gamePage(u"<title>hangs</title>"_s));
         m_operator->addPage(u"/quirks.html"_s, "text/html",
                             gamePage(u"<title>Quirks game</title>"_s, QString()));
         m_operator->addPage(u"/unicode.html"_s, "text/html",
@@ -288,6 +283,7 @@ private slots:
         QVERIFY(panel);
         panel->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
         QVERIFY(loadGameAndWait(u"/hangs.html"_s));
+        page()->runScript(u"setTimeout(function () { for (;;) {} }, 0);"_s);
 
         auto *notice = m_window->findChild<QWidget *>(u"stuckNotice"_s);
         QVERIFY(notice);
@@ -301,7 +297,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
         QVERIFY(page()->renderProcessPid() != stuckPid);
-        QCOMPARE(evaluate(page(), u"document.title"_s), QVariant(u"reloaded"_s));
+        QCOMPARE(evaluate(page(), u"document.title"_s), QVariant(u"hangs"_s)); // it answers again
         QVERIFY(!notice->isVisible());
         QVERIFY(!m_window->errorView()->isVisible());
         QCOMPARE(m_operator->requestCount(u"/hangs.html"_s), 2);
