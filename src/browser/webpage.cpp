@@ -7,6 +7,8 @@
 
 #include <QWebChannel>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 WebPage::WebPage(ClientProfile &profile, QObject *parent)
@@ -31,7 +33,11 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     });
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
     connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(this, &QWebEnginePage::permissionRequested, this, &WebPage::answerPermission);
+#else
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::answerPermission);
+#endif
 }
 
 WebPage::~WebPage()
@@ -155,9 +161,41 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
     return !navigationSeen(address, true, this->url());
 }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+namespace {
+
+// What 6.8 calls each kind of request a window can allow.
+std::optional<QWebEnginePage::Feature> featureOf(QWebEnginePermission::PermissionType type)
+{
+    using Type = QWebEnginePermission::PermissionType;
+    switch (type) {
+    case Type::MediaAudioCapture: return QWebEnginePage::MediaAudioCapture;
+    case Type::MediaVideoCapture: return QWebEnginePage::MediaVideoCapture;
+    case Type::MediaAudioVideoCapture: return QWebEnginePage::MediaAudioVideoCapture;
+    case Type::DesktopVideoCapture: return QWebEnginePage::DesktopVideoCapture;
+    case Type::DesktopAudioVideoCapture: return QWebEnginePage::DesktopAudioVideoCapture;
+    case Type::MouseLock: return QWebEnginePage::MouseLock;
+    case Type::Notifications: return QWebEnginePage::Notifications;
+    case Type::Geolocation: return QWebEnginePage::Geolocation;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+void WebPage::answerPermission(QWebEnginePermission permission)
+{
+    const std::optional<Feature> feature = featureOf(permission.permissionType());
+    if (feature && m_allowedFeatures.contains(*feature))
+        permission.grant();
+    else
+        permission.deny();
+}
+#else
 void WebPage::answerPermission(const QUrl &origin, Feature feature)
 {
     setFeaturePermission(origin, feature,
                          m_allowedFeatures.contains(feature) ? PermissionGrantedByUser
                                                              : PermissionDeniedByUser);
 }
+#endif

@@ -4,6 +4,9 @@
 #include <QSet>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 #include <functional>
 #include <memory>
@@ -81,7 +84,11 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void answerPermission(QWebEnginePermission permission);
+#else
     void answerPermission(const QUrl &origin, Feature feature);
+#endif
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
     void settleScript(int id, bool fulfilled, const QVariant &value);
     void abandonScripts();

@@ -240,18 +240,42 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    void permissionsAreDeniedUnlessAllowed_data()
+    {
+        QTest::addColumn<QList<QWebEnginePage::Feature>>("allowed");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("nothing allowed") << QList<QWebEnginePage::Feature>{} << false;
+        QTest::newRow("another feature allowed")
+            << QList<QWebEnginePage::Feature>{QWebEnginePage::MouseLock} << false;
+        QTest::newRow("geolocation allowed")
+            << QList<QWebEnginePage::Feature>{QWebEnginePage::Geolocation} << true;
+        // Answers are not remembered: the request after a grant is asked again.
+        QTest::newRow("nothing allowed after a grant") << QList<QWebEnginePage::Feature>{} << false;
+    }
+
     void permissionsAreDeniedUnlessAllowed()
     {
+        QFETCH(QList<QWebEnginePage::Feature>, allowed);
+        QFETCH(bool, granted);
+        for (const QWebEnginePage::Feature feature : allowed)
+            m_view->webPage()->allowFeature(feature);
         WebPage *page = load(u"/opener.html"_s);
         QVERIFY(page);
         page->runScript(u"window.answer = 'none';"
                         "navigator.geolocation.getCurrentPosition("
                         "  function () { window.answer = 'granted'; },"
-                        "  function (e) { window.answer = 'denied ' + e.code; });"_s);
-        // PERMISSION_DENIED is error code 1.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString(),
-            u"denied 1"_s, 15000);
+                        "  function (e) { window.answer = 'denied ' + e.code; },"
+                        "  {timeout: 3000});"_s);
+        const auto answer = [page] {
+            return evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString();
+        };
+        // PERMISSION_DENIED is error code 1; a granted request ends with a
+        // position, or without one (2, 3: there is no position source here).
+        QTRY_VERIFY_WITH_TIMEOUT(answer() != u"none"_s, 15000);
+        if (granted)
+            QVERIFY2(answer() != u"denied 1"_s, qPrintable(answer()));
+        else
+            QCOMPARE(answer(), u"denied 1"_s);
     }
 
     void asyncScriptResults_data()
