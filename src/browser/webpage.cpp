@@ -161,41 +161,50 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
     return !navigationSeen(address, true, this->url());
 }
 
+// Qt 6.8 names a request's kind with QWebEnginePermission and deprecates
+// the page's Feature, which is all Qt 6.4 has.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 namespace {
 
-// What 6.8 calls each kind of request a window can allow.
-std::optional<QWebEnginePage::Feature> featureOf(QWebEnginePermission::PermissionType type)
+std::optional<WebPage::Permission> permissionOf(QWebEnginePermission::PermissionType type)
 {
-    using Type = QWebEnginePermission::PermissionType;
     switch (type) {
-    case Type::MediaAudioCapture: return QWebEnginePage::MediaAudioCapture;
-    case Type::MediaVideoCapture: return QWebEnginePage::MediaVideoCapture;
-    case Type::MediaAudioVideoCapture: return QWebEnginePage::MediaAudioVideoCapture;
-    case Type::DesktopVideoCapture: return QWebEnginePage::DesktopVideoCapture;
-    case Type::DesktopAudioVideoCapture: return QWebEnginePage::DesktopAudioVideoCapture;
-    case Type::MouseLock: return QWebEnginePage::MouseLock;
-    case Type::Notifications: return QWebEnginePage::Notifications;
-    case Type::Geolocation: return QWebEnginePage::Geolocation;
+    case QWebEnginePermission::PermissionType::MouseLock: return WebPage::Permission::MouseLock;
+    case QWebEnginePermission::PermissionType::Geolocation: return WebPage::Permission::Geolocation;
     default: return std::nullopt;
     }
 }
 
 } // namespace
 
-void WebPage::answerPermission(QWebEnginePermission permission)
+void WebPage::answerPermission(QWebEnginePermission request)
 {
-    const std::optional<Feature> feature = featureOf(permission.permissionType());
-    if (feature && m_allowedFeatures.contains(*feature))
-        permission.grant();
+    const std::optional<Permission> permission = permissionOf(request.permissionType());
+    if (permission && m_allowedPermissions.contains(*permission))
+        request.grant();
     else
-        permission.deny();
+        request.deny();
 }
 #else
+namespace {
+
+std::optional<WebPage::Permission> permissionOf(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MouseLock: return WebPage::Permission::MouseLock;
+    case QWebEnginePage::Geolocation: return WebPage::Permission::Geolocation;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 void WebPage::answerPermission(const QUrl &origin, Feature feature)
 {
+    const std::optional<Permission> permission = permissionOf(feature);
     setFeaturePermission(origin, feature,
-                         m_allowedFeatures.contains(feature) ? PermissionGrantedByUser
-                                                             : PermissionDeniedByUser);
+                         permission && m_allowedPermissions.contains(*permission)
+                             ? PermissionGrantedByUser
+                             : PermissionDeniedByUser);
 }
 #endif

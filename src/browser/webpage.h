@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -64,8 +64,9 @@ public:
     // Frames also report web addresses that hold one of `marks`.
     void setReportedWebAddressMarks(const QStringList &marks);
 
-    // Permission requests are denied unless the feature is allowed here.
-    void allowFeature(Feature feature) { m_allowedFeatures.insert(feature); }
+    // What a page may ask for: requests are denied unless allowed here.
+    enum class Permission { MouseLock, Geolocation };
+    void allowPermission(Permission permission) { m_allowedPermissions.append(permission); }
 
 signals:
     // A navigation is about to start: its address as the page wrote it,
@@ -98,7 +99,7 @@ private:
     QHash<int, ScriptDone> m_pendingScripts;
     int m_lastScriptId = 0;
     NavigationHandler m_navigationHandler;
-    QSet<Feature> m_allowedFeatures;
+    QList<Permission> m_allowedPermissions;
     bool m_busy = false;
     // Script callbacks still pending when the page goes are called during its
     // destruction; they check this first.

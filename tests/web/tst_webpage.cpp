@@ -242,23 +242,22 @@ private slots:
 
     void permissionsAreDeniedUnlessAllowed_data()
     {
-        QTest::addColumn<QList<QWebEnginePage::Feature>>("allowed");
+        using Permission = WebPage::Permission;
+        QTest::addColumn<QList<Permission>>("allowed");
         QTest::addColumn<bool>("granted");
-        QTest::newRow("nothing allowed") << QList<QWebEnginePage::Feature>{} << false;
-        QTest::newRow("another feature allowed")
-            << QList<QWebEnginePage::Feature>{QWebEnginePage::MouseLock} << false;
-        QTest::newRow("geolocation allowed")
-            << QList<QWebEnginePage::Feature>{QWebEnginePage::Geolocation} << true;
+        QTest::newRow("nothing allowed") << QList<Permission>{} << false;
+        QTest::newRow("another one allowed") << QList<Permission>{Permission::MouseLock} << false;
+        QTest::newRow("geolocation allowed") << QList<Permission>{Permission::Geolocation} << true;
         // Answers are not remembered: the request after a grant is asked again.
-        QTest::newRow("nothing allowed after a grant") << QList<QWebEnginePage::Feature>{} << false;
+        QTest::newRow("nothing allowed after a grant") << QList<Permission>{} << false;
     }
 
     void permissionsAreDeniedUnlessAllowed()
     {
-        QFETCH(QList<QWebEnginePage::Feature>, allowed);
+        QFETCH(QList<WebPage::Permission>, allowed);
         QFETCH(bool, granted);
-        for (const QWebEnginePage::Feature feature : allowed)
-            m_view->webPage()->allowFeature(feature);
+        for (const WebPage::Permission permission : allowed)
+            m_view->webPage()->allowPermission(permission);
         WebPage *page = load(u"/opener.html"_s);
         QVERIFY(page);
         page->runScript(u"window.answer = 'none';"
