@@ -188,7 +188,8 @@ def report_block(args, runs, rows, context):
         f"- Browser: Debian's chromium {package_version('chromium')} "
         f"({engine(context['browser_ua'])}): a newer Chromium than the client's engine.",
         f"- Engine floor: a bare `QWebEngineView` (`tools/bench/engineview.cpp`) of the client's Qt, "
-        f"showing `/wd/?enter=direct` at the client's game size ({engine(context['floor_ua'])}).",
+        f"showing `/wd/?enter=direct` at the client's game size, painting as the client does "
+        f"(software where the client offers no WebGL) ({engine(context['floor_ua'])}).",
         f"- Game viewport (page size): client {runs[0][0]['viewport']}, "
         f"browser {runs[0][1]['viewport']}, floor {runs[0][2]['viewport']}.",
         '',

@@ -150,6 +150,7 @@ class Bench:
         # window: four fifths of the work area, centred.
         self.window = (w * 4 // 5, h * 4 // 5, x + (w - w * 4 // 5) // 2, y + (h - h * 4 // 5) // 2)
         self.game_size = None  # the client's game page, once its warm-up measured it
+        self.client_software = False  # whether the client painted in software (no WebGL)
 
     def match_viewport(self, client, browser):
         """Sizes the browser's window so that both games draw the same area:
@@ -174,8 +175,13 @@ class Bench:
         if kind == 'floor':
             if not self.game_size:
                 raise RunError('the client\'s game size is not known yet')
+            env = dict(os.environ)
+            if self.client_software:
+                # Painted as the client paints on this machine, so that the
+                # floor is the engine's cost and not GL emulated on the CPU.
+                env.setdefault('QT_QUICK_BACKEND', 'software')
             return ([self.args.floor, f'{self.operator.origin}/wd/?enter=direct',
-                     '{}x{}'.format(*self.game_size)], dict(os.environ))
+                     '{}x{}'.format(*self.game_size)], env)
         w, h, x, y = self.window
         command = [self.args.browser, f'--app={self.operator.origin}/wd/?enter=direct',
                    f'--user-data-dir={os.path.join(scratch, "profile")}',
@@ -258,6 +264,7 @@ class Bench:
                 pair.append(result)
                 if kind == 'client' and not self.game_size:
                     self.game_size = tuple(map(int, result['viewport'].split('×')))
+                    self.client_software = not result['webgl']
             if index > 0:
                 measured.append(pair)
             else:
