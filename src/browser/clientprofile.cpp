@@ -36,6 +36,11 @@ ClientProfile::ClientProfile(QObject *parent)
     m_profile = new QWebEngineProfile(storageName, this);
     m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The page's own rule answers every request, as before 6.8: no answer is
+    // remembered for the next one.
+    m_profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::AskEveryTime);
+#endif
 
     QWebEngineSettings *settings = m_profile->settings();
     // Unknown schemes would otherwise be handed to the desktop (xdg-open).

@@ -9,6 +9,8 @@
 #include <QWebChannel>
 #include <QWebEngineView>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 WebPage::WebPage(ClientProfile &profile, QObject *parent)
@@ -34,7 +36,11 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     });
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
     connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(this, &QWebEnginePage::permissionRequested, this, &WebPage::answerPermission);
+#else
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &WebPage::answerPermission);
+#endif
 }
 
 WebPage::~WebPage()
@@ -217,12 +223,53 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
     return true;
 }
 
+// Qt 6.8 names a request's kind with QWebEnginePermission and deprecates
+// the page's Feature, which is all Qt 6.4 has.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+namespace {
+
+std::optional<WebPage::Permission> permissionOf(QWebEnginePermission::PermissionType type)
+{
+    switch (type) {
+    case QWebEnginePermission::PermissionType::MouseLock: return WebPage::Permission::MouseLock;
+    case QWebEnginePermission::PermissionType::Geolocation: return WebPage::Permission::Geolocation;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+void WebPage::answerPermission(QWebEnginePermission request)
+{
+    const std::optional<Permission> permission = permissionOf(request.permissionType());
+    if (permission && m_allowedPermissions.contains(*permission))
+        request.grant();
+    else
+        request.deny();
+}
+#else
+namespace {
+
+std::optional<WebPage::Permission> permissionOf(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::MouseLock: return WebPage::Permission::MouseLock;
+    case QWebEnginePage::Geolocation: return WebPage::Permission::Geolocation;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 void WebPage::answerPermission(const QUrl &origin, Feature feature)
 {
+    const std::optional<Permission> permission = permissionOf(feature);
     setFeaturePermission(origin, feature,
-                         m_allowedFeatures.contains(feature) ? PermissionGrantedByUser
-                                                             : PermissionDeniedByUser);
+                         permission && m_allowedPermissions.contains(*permission)
+                             ? PermissionGrantedByUser
+                             : PermissionDeniedByUser);
 }
+#endif
 
 PageDialog::Answer WebPage::showDialog(PageDialog::Question question)
 {

@@ -6,9 +6,12 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 #include <functional>
 #include <memory>
@@ -82,8 +85,9 @@ public:
     // Declines the open dialog, if any.
     void dismissDialog() { emit dialogDismissRequested(); }
 
-    // Permission requests are denied unless the feature is allowed here.
-    void allowFeature(Feature feature) { m_allowedFeatures.insert(feature); }
+    // What a page may ask for: requests are denied unless allowed here.
+    enum class Permission { MouseLock, Geolocation };
+    void allowPermission(Permission permission) { m_allowedPermissions.append(permission); }
 
 signals:
     // A navigation is about to start: its address as the page wrote it,
@@ -112,7 +116,11 @@ protected:
                           QString *result) override;
 
 private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void answerPermission(QWebEnginePermission permission);
+#else
     void answerPermission(const QUrl &origin, Feature feature);
+#endif
     // Asks the player in the page's window; declined while the player has
     // stopped the page's dialogs.
     PageDialog::Answer showDialog(PageDialog::Question question);
@@ -134,7 +142,7 @@ private:
     QHash<int, ScriptDone> m_pendingScripts;
     int m_lastScriptId = 0;
     NavigationHandler m_navigationHandler;
-    QSet<Feature> m_allowedFeatures;
+    QList<Permission> m_allowedPermissions;
     MainFrameGuard m_mainFrameGuard;
     // The address the document asked to leave for, until it goes there.
     struct LeaveRequest

@@ -60,7 +60,7 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     PagePanel *panel = m_ui->browserPanel;
     panel->createView(profile, PagePanel::Loads::Followed, u"游戏页面"_s);
     WebPage *page = panel->page();
-    page->allowFeature(QWebEnginePage::MouseLock);
+    page->allowPermission(WebPage::Permission::MouseLock);
     connect(panel, &PagePanel::titleChanged, this, &GameWindow::showTitle);
     connect(page, &QWebEnginePage::fullScreenRequested, this,
             [this](QWebEngineFullScreenRequest request) {

@@ -1,7 +1,7 @@
 // The test variant of the client, exactly as main() runs it, taking ways out
 // that input cannot reach on the offscreen platform: each line on standard
 // input names one, and the driver takes it as the player would (a click on a
-// button or a menu item, a close from the window manager).
+// button, a menu item chosen by keyboard, a close from the window manager).
 //
 //   exitdriver < ways      (ways: see takeWayOut)
 
@@ -41,7 +41,9 @@ void click(QWidget *button)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
-// Opens `menu` and clicks its item `name`.
+// Opens `menu` and chooses its item `name` with the arrow keys and Return:
+// from Qt 6.8 on, a synthesized press on an open menu of the offscreen
+// platform closes the menu instead of choosing.
 bool chooseFromMenu(QMenu *menu, QPoint at, const QString &name)
 {
     const QList<QAction *> actions = menu->actions();
@@ -53,7 +55,11 @@ bool chooseFromMenu(QMenu *menu, QPoint at, const QString &name)
     menu->popup(at);
     if (!QTest::qWaitForWindowExposed(menu))
         return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    for (qsizetype step = 0; step < actions.size() && menu->activeAction() != action; ++step)
+        QTest::keyClick(menu, Qt::Key_Down);
+    if (menu->activeAction() != action)
+        return false;
+    QTest::keyClick(menu, Qt::Key_Return);
     return true;
 }
 

@@ -242,18 +242,41 @@ private slots:
         QTRY_VERIFY(guard.isNull());
     }
 
+    void permissionsAreDeniedUnlessAllowed_data()
+    {
+        using Permission = WebPage::Permission;
+        QTest::addColumn<QList<Permission>>("allowed");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("nothing allowed") << QList<Permission>{} << false;
+        QTest::newRow("another one allowed") << QList<Permission>{Permission::MouseLock} << false;
+        QTest::newRow("geolocation allowed") << QList<Permission>{Permission::Geolocation} << true;
+        // Answers are not remembered: the request after a grant is asked again.
+        QTest::newRow("nothing allowed after a grant") << QList<Permission>{} << false;
+    }
+
     void permissionsAreDeniedUnlessAllowed()
     {
+        QFETCH(QList<WebPage::Permission>, allowed);
+        QFETCH(bool, granted);
+        for (const WebPage::Permission permission : allowed)
+            m_view->webPage()->allowPermission(permission);
         WebPage *page = load(u"/opener.html"_s);
         QVERIFY(page);
         page->runScript(u"window.answer = 'none';"
                         "navigator.geolocation.getCurrentPosition("
                         "  function () { window.answer = 'granted'; },"
-                        "  function (e) { window.answer = 'denied ' + e.code; });"_s);
-        // PERMISSION_DENIED is error code 1.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString(),
-            u"denied 1"_s, 15000);
+                        "  function (e) { window.answer = 'denied ' + e.code; },"
+                        "  {timeout: 3000});"_s);
+        const auto answer = [page] {
+            return evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString();
+        };
+        // PERMISSION_DENIED is error code 1; a granted request ends with a
+        // position, or without one (2, 3: there is no position source here).
+        QTRY_VERIFY_WITH_TIMEOUT(answer() != u"none"_s, 15000);
+        if (granted)
+            QVERIFY2(answer() != u"denied 1"_s, qPrintable(answer()));
+        else
+            QCOMPARE(answer(), u"denied 1"_s);
     }
 
     void asyncScriptResults_data()

@@ -19,6 +19,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--client', required=True, help='the client built for the operator port')
     parser.add_argument('--browser', default='chromium')
+    parser.add_argument('--floor', required=True, help='the bare engine view (engine-view)')
     parser.add_argument('--operator', required=True, help='the demo operator executable')
     parser.add_argument('--port', type=int, required=True)
     parser.add_argument('--runs', type=int, default=5)
@@ -60,6 +61,7 @@ def main():
             'others': others,
             'client_ua': runs[0][0]['userAgent'],
             'browser_ua': runs[0][1]['userAgent'],
+            'floor_ua': runs[0][2]['userAgent'],
         }
         rows = summarize(runs)
         log('')

@@ -26,15 +26,19 @@ def summary(values):
 
 
 def summarize(runs):
-    clients = [pair[0] for pair in runs]
-    browsers = [pair[1] for pair in runs]
+    clients = [run[0] for run in runs]
+    browsers = [run[1] for run in runs]
+    floors = [run[2] for run in runs]
     rows = []
     for key, name, unit, fmt, target, meets in METRICS:
         c = [r[key] for r in clients]
         b = [r[key] for r in browsers]
+        f = [r[key] for r in floors]
         ratios = [x / y if y else float('inf') for x, y in zip(c, b)]
+        floor_ratios = [x / y if y else float('inf') for x, y in zip(c, f)]
         row = {'key': key, 'name': name, 'unit': unit, 'fmt': fmt, 'target': target,
-               'client': summary(c), 'browser': summary(b), 'ratio': summary(ratios)}
+               'client': summary(c), 'browser': summary(b), 'floor': summary(f),
+               'ratio': summary(ratios), 'floor_ratio': summary(floor_ratios)}
         if meets:
             row['met'] = meets(row['ratio'][0])
         else:
@@ -52,14 +56,16 @@ def cell(fmt, triple):
 
 def table(rows):
     lines = ['| metric | client: median (min–max) | browser: median (min–max) '
-             '| client / browser: median (min–max) | target | met |',
-             '|---|---|---|---|---|---|']
+             '| engine floor: median (min–max) | client / browser: median (min–max) '
+             '| client / floor: median (min–max) | target | met |',
+             '|---|---|---|---|---|---|---|---|']
     for row in rows:
         target = row['target']
         if 'share' in row:
             target += f" (client: {row['share'][0] * 100:.0f} %)"
         lines.append(f"| {row['name']} [{row['unit']}] | {cell(row['fmt'], row['client'])} "
-                     f"| {cell(row['fmt'], row['browser'])} | {cell('{:.2f}', row['ratio'])} "
+                     f"| {cell(row['fmt'], row['browser'])} | {cell(row['fmt'], row['floor'])} "
+                     f"| {cell('{:.2f}', row['ratio'])} | {cell('{:.2f}', row['floor_ratio'])} "
                      f"| {target} | {'yes' if row['met'] else 'no'} |")
     return '\n'.join(lines)
 
@@ -69,7 +75,7 @@ def runs_table(runs):
              '| CPU [s] | frames/s | ticks visible / hidden | game viewport | WebGL |',
              '|---|---|---|---|---|---|---|---|---|---|---|']
     for index, pair in enumerate(runs, 1):
-        for kind, r in zip(('client', 'browser'), pair):
+        for kind, r in zip(('client', 'browser', 'floor'), pair):
             lines.append(f"| {index} | {kind} | {r['startup']:.0f} | {r['handoff']:.0f} "
                          f"| {r['memory']:.0f} | {r['processes']} | {r['cpu']:.2f} | {r['fps']:.0f} "
                          f"| {r['visible']} / {r['hidden']} | {r['viewport']} "
@@ -81,14 +87,15 @@ def chart(runs, rows):
     """One strip per metric: every run's value, client and browser, and the medians."""
     panel_w, panel_h, top, bottom = 190, 230, 46, 40
     width = panel_w * len(rows) + 20
-    colours = {'client': '#2f6fb2', 'browser': '#d08e22'}
+    colours = {'client': '#2f6fb2', 'browser': '#d08e22', 'floor': '#5a9a4a'}
+    kinds = tuple(colours)
     parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{panel_h + 30}" '
              f'font-family="sans-serif" font-size="11">',
              f'<rect width="{width}" height="{panel_h + 30}" fill="#ffffff"/>']
     for index, row in enumerate(rows):
         left = 10 + index * panel_w
         values = {kind: [pair[k][row['key']] for pair in runs]
-                  for k, kind in enumerate(('client', 'browser'))}
+                  for k, kind in enumerate(kinds)}
         high = max(max(v) for v in values.values()) or 1
         scale = (panel_h - top - bottom) / (high * 1.1)
         base = panel_h - bottom
@@ -103,8 +110,8 @@ def chart(runs, rows):
             y = base - fraction * high * scale
             parts.append(f'<text x="{left + 27}" y="{y + 4:.1f}" text-anchor="end" fill="#555">'
                          f'{row["fmt"].format(fraction * high)}</text>')
-        for k, kind in enumerate(('client', 'browser')):
-            centre = left + 30 + (panel_w - 40) * (0.3 + 0.4 * k)
+        for k, kind in enumerate(kinds):
+            centre = left + 30 + (panel_w - 40) * (0.2 + 0.3 * k)
             n = len(values[kind])
             for i, value in enumerate(values[kind]):
                 x = centre + (i - (n - 1) / 2) * 7
@@ -116,7 +123,7 @@ def chart(runs, rows):
             parts.append(f'<text x="{centre:.1f}" y="{base + 15}" text-anchor="middle" '
                          f'fill="{colours[kind]}">{kind}</text>')
     parts.append(f'<text x="10" y="{panel_h + 20}" fill="#555">Dots: the runs; bars: medians. '
-                 f'Blue: the client; orange: Chromium --app.</text>')
+                 f'Blue: the client; orange: Chromium --app; green: a bare engine view.</text>')
     parts.append('</svg>')
     return '\n'.join(parts) + '\n'
 
@@ -149,9 +156,14 @@ def revision():
     return head.stdout.strip() + (' (with changes not committed)' if dirty else '')
 
 
-def package_version(name):
-    result = subprocess.run(['dpkg-query', '-W', '-f=${Version}', name], capture_output=True, text=True)
-    return result.stdout.strip() or 'unknown'
+def package_version(*names):
+    """The installed version of the first of `names` installed (Debian 13
+    renamed some libraries, libqt6core6 to libqt6core6t64)."""
+    for name in names:
+        result = subprocess.run(['dpkg-query', '-W', '-f=${Version}', name], capture_output=True, text=True)
+        if result.stdout.strip():
+            return result.stdout.strip()
+    return 'unknown'
 
 
 def engine(user_agent):
@@ -170,13 +182,16 @@ def report_block(args, runs, rows, context):
         f"- Load: 1-minute load average {context['load_before']:.2f} before the warm-up, "
         f"{context['load_after']:.2f} at the end (the measured programs included); other "
         f"processes used {context['others']:.2f} cores on average during the run.",
-        f"- Client: Release build, Qt {package_version('libqt6core6')}, "
+        f"- Client: Release build, Qt {package_version('libqt6core6', 'libqt6core6t64')}, "
         f"Qt WebEngine {package_version('libqt6webenginecore6')} "
         f"({engine(context['client_ua'])}).",
         f"- Browser: Debian's chromium {package_version('chromium')} "
         f"({engine(context['browser_ua'])}): a newer Chromium than the client's engine.",
+        f"- Engine floor: a bare `QWebEngineView` (`tools/bench/engineview.cpp`) of the client's Qt, "
+        f"showing `/wd/?enter=direct` at the client's game size, painting as the client does "
+        f"(software where the client offers no WebGL) ({engine(context['floor_ua'])}).",
         f"- Game viewport (page size): client {runs[0][0]['viewport']}, "
-        f"browser {runs[0][1]['viewport']}.",
+        f"browser {runs[0][1]['viewport']}, floor {runs[0][2]['viewport']}.",
         '',
         table(rows),
         '',

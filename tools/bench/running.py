@@ -116,8 +116,13 @@ def work_area():
     return [0, 0, int(w), int(h)]
 
 
+# The programs measured, in the order each run takes them: the client, the
+# browser, and the engine's floor (a bare QWebEngineView, tools/bench/engineview.cpp).
+KINDS = ('client', 'browser', 'floor')
+
+
 def hide_game(kind, proc):
-    """Client: F9 hides the game window to the tray. Browser: minimize."""
+    """Client: F9 hides the game window to the tray. Browser, floor: minimize."""
     if kind == 'client':
         windows = xdotool('search', '--onlyvisible', '--name', GAME_TITLE, check=False)
         if not windows:
@@ -127,7 +132,7 @@ def hide_game(kind, proc):
     else:
         windows = xdotool('search', '--onlyvisible', '--pid', str(proc.pid), check=False)
         if not windows:
-            raise RunError("no visible browser window to minimize")
+            raise RunError(f"no visible {kind} window to minimize")
         for window in windows:
             xdotool('windowminimize', '--sync', window, check=False)
 
@@ -144,6 +149,8 @@ class Bench:
         # The browser's window gets the size and place of the client's game
         # window: four fifths of the work area, centred.
         self.window = (w * 4 // 5, h * 4 // 5, x + (w - w * 4 // 5) // 2, y + (h - h * 4 // 5) // 2)
+        self.game_size = None  # the client's game page, once its warm-up measured it
+        self.client_software = False  # whether the client painted in software (no WebGL)
 
     def match_viewport(self, client, browser):
         """Sizes the browser's window so that both games draw the same area:
@@ -165,6 +172,16 @@ class Bench:
                 os.makedirs(path, mode=0o700)
                 env[f'XDG_{name}_HOME' if name != 'RUNTIME' else 'XDG_RUNTIME_DIR'] = path
             return command, env
+        if kind == 'floor':
+            if not self.game_size:
+                raise RunError('the client\'s game size is not known yet')
+            env = dict(os.environ)
+            if self.client_software:
+                # Painted as the client paints on this machine, so that the
+                # floor is the engine's cost and not GL emulated on the CPU.
+                env.setdefault('QT_QUICK_BACKEND', 'software')
+            return ([self.args.floor, f'{self.operator.origin}/wd/?enter=direct',
+                     '{}x{}'.format(*self.game_size)], env)
         w, h, x, y = self.window
         command = [self.args.browser, f'--app={self.operator.origin}/wd/?enter=direct',
                    f'--user-data-dir={os.path.join(scratch, "profile")}',
@@ -230,25 +247,28 @@ class Bench:
         raise RunError(f'{kind} {label} failed twice')
 
     def run_all(self, runs):
-        """One warm-up, then the measured runs, client and browser alternately:
-        the measured (client, browser) pairs. The warm-up fits the browser's
-        window to the client's game."""
-        total = 2 * (runs + 1)
+        """One warm-up, then the measured runs, client, browser and floor in
+        turn: the measured (client, browser, floor) triples. The warm-up fits
+        the browser's window and the floor's view to the client's game."""
+        total = len(KINDS) * (runs + 1)
         step = 0
         measured = []
         for index in range(runs + 1):
             label = 'warm-up' if index == 0 else f'run {index}'
             pair = []
-            for kind in ('client', 'browser'):
+            for kind in KINDS:
                 step += 1
                 log(f'[{step}/{total}] {kind}, {label} …')
                 result = self.run_retrying(kind, label)
                 log(f'    {describe(kind, result)}')
                 pair.append(result)
+                if kind == 'client' and not self.game_size:
+                    self.game_size = tuple(map(int, result['viewport'].split('×')))
+                    self.client_software = not result['webgl']
             if index > 0:
                 measured.append(pair)
             else:
-                self.match_viewport(*pair)
+                self.match_viewport(*pair[:2])
         return measured
 
 
