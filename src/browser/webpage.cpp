@@ -291,7 +291,6 @@ PageDialog::Answer WebPage::showDialog(PageDialog::Question question)
         qCInfo(lcNavigation).noquote() << "The player stopped the dialogs of" << url().toDisplayString();
         m_dialogsStopped = true;
     }
-    emit dialogClosed();
     return answer;
 }
 

@@ -104,7 +104,6 @@ signals:
     // The main frame's guard refused to go to `url`.
     void navigationRefused(const QUrl &url);
     void dialogOpened();
-    void dialogClosed();
     void dialogDismissRequested();
 
 

@@ -222,16 +222,21 @@ void PagePanel::onRenderProcessTerminated(int status)
     m_retryTimer->stop();
     // Ended by the client for not answering: no crash, and loaded again.
     if (std::exchange(m_endingRenderer, false)) {
-        QTimer::singleShot(0, page(), [page = page()] { page->triggerAction(QWebEnginePage::Reload); });
+        reloadSoon();
         return;
     }
     if (m_crashPolicy.onCrash() == CrashReloadPolicy::Action::Reload) {
-        // Reloading from inside the engine's own notification is not safe.
-        QTimer::singleShot(0, page(), [page = page()] { page->triggerAction(QWebEnginePage::Reload); });
+        reloadSoon();
         return;
     }
     m_failedUrl.clear();
     showError(u"%1多次意外退出，已停止自动重新加载。"_s.arg(m_pageName));
+}
+
+void PagePanel::reloadSoon()
+{
+    // Reloading from inside the engine's own notification is not safe.
+    QTimer::singleShot(0, page(), [page = page()] { page->triggerAction(QWebEnginePage::Reload); });
 }
 
 void PagePanel::onLoadFailed(const QUrl &url, const QString &error)

@@ -82,6 +82,7 @@ private:
     void followLoads();
     void adaptDocument();
     void onRenderProcessTerminated(int status);
+    void reloadSoon();
     void onLoadFailed(const QUrl &url, const QString &error);
     void showError(const QString &message);
     void retry();
