@@ -56,6 +56,7 @@ void PagePanel::createView(ClientProfile &profile, Loads loads, const QString &p
     Q_ASSERT(!m_view);
     m_pageName = pageName;
     m_view = new WebView(profile, this);
+    m_view->setAccessibleName(pageName);
     if (loads == Loads::Followed) {
         m_view->hide();
         setUpLoadBar();
@@ -80,6 +81,7 @@ void PagePanel::setUpLoadBar()
 {
     m_loadProgress = new QProgressBar(this);
     m_loadProgress->setObjectName(u"loadProgress"_s);
+    m_loadProgress->setAccessibleName(u"加载进度"_s);
     m_loadProgress->setRange(0, 100);
     m_loadProgress->setTextVisible(false);
     m_loadProgress->setStyleSheet(u"QProgressBar { border: none; background: transparent; }"
