@@ -4,11 +4,13 @@
 //   artwork-generator <artwork-dir> [<windows-dir>]
 //
 // writes the pictures into <artwork-dir> (resources/artwork) and the Windows
-// icon into <windows-dir> (default: <artwork-dir>/../windows). The output is
-// the same bytes on every run with the same fonts installed.
+// icon into <windows-dir> (default: <artwork-dir>/../windows). The lettering
+// comes from fonts bundled with the generator, so the output is the same on
+// every system.
 
 #include "icons.h"
 #include "launcher.h"
+#include "lettering.h"
 #include "output.h"
 #include "titlebar.h"
 
@@ -92,6 +94,7 @@ int main(int argc, char *argv[])
     const QDir artwork(args.at(1));
     const QDir windows(args.size() == 3 ? args.at(2) : artwork.filePath(u"../windows"_s));
     try {
+        loadLetteringFonts();
         generate(artwork, windows);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "artwork-generator: %s\n", e.what());
