@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace artwork {
 
-QImage icon(int size)
+QImage icon(int size, int scale)
 {
-    QImage image = blankImage(size, size);
+    QImage image = blankImage(size, size, Qt::transparent, scale);
     QPainter p(&image);
     setupPainter(p);
     const QPointF c(size / 2.0, size / 2.0);
