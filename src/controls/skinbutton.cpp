@@ -72,9 +72,8 @@ void SkinButton::paintEvent(QPaintEvent *)
     if (m_shown.isNull())
         return;
     // Own size, top-left, cut at the edges; any uncovered part keeps the
-    // parent's painting.
-    // A picture of another density than the screen's (2x on a 1.5x screen) is
-    // scaled smoothly, not by dropping pixels.
+    // parent's painting. A picture of another density than the screen's (2x
+    // on a 1.5x screen) is scaled smoothly, not by dropping pixels.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(0, 0, m_shown);
