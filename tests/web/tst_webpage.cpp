@@ -18,6 +18,7 @@
 #include <QWebEngineSettings>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -29,13 +30,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Holds the engine's network thread back: on the CPU it is confined to, a
-// busy thread of normal priority runs while it has the idle one, so it gets
-// to its work only long after it was handed it, as on a loaded machine.
+// Holds the engine's network thread back for a while: on the CPU it is
+// confined to, a busy thread of normal priority runs while it has the idle
+// one, so it gets to its work only late, as on a loaded machine. Then it runs
+// as before.
 class NetworkThreadHeldBack
 {
 public:
-    NetworkThreadHeldBack()
+    explicit NetworkThreadHeldBack(std::chrono::milliseconds holdFor)
     {
         const QDir tasks(u"/proc/self/task"_s);
         for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -57,10 +59,12 @@ public:
         if (::sched_setaffinity(m_thread, sizeof one, &one) != 0
             || ::sched_setscheduler(m_thread, SCHED_IDLE, &idle) != 0)
             return;
-        m_busy = std::thread([this, one] {
+        m_busy = std::thread([this, one, holdFor] {
             ::sched_setaffinity(0, sizeof one, &one);
-            while (!m_stop.load(std::memory_order_relaxed)) {
+            const auto until = std::chrono::steady_clock::now() + holdFor;
+            while (!m_stop.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until) {
             }
+            release();
         });
         m_holding = true;
     }
@@ -70,16 +74,18 @@ public:
         m_stop = true;
         if (m_busy.joinable())
             m_busy.join();
-        if (m_thread != 0) {
-            const sched_param normal{};
-            ::sched_setscheduler(m_thread, SCHED_OTHER, &normal);
-            ::sched_setaffinity(m_thread, sizeof m_all, &m_all);
-        }
     }
 
     bool isHolding() const { return m_holding; }
 
 private:
+    void release()
+    {
+        const sched_param normal{};
+        ::sched_setscheduler(m_thread, SCHED_OTHER, &normal);
+        ::sched_setaffinity(m_thread, sizeof m_all, &m_all);
+    }
+
     pid_t m_thread = 0;
     cpu_set_t m_all{};
     std::thread m_busy;
@@ -220,7 +226,7 @@ private slots:
         QVERIFY(loadIn(*second, u"/sets-cookie.html"_s));
         QTRY_COMPARE(isOpenInThisProcess(cookies), std::optional<bool>(true));
         {
-            NetworkThreadHeldBack heldBack;
+            NetworkThreadHeldBack heldBack(std::chrono::seconds(1));
             QVERIFY2(heldBack.isHolding(), "the engine's network thread was not found or not held back");
             second.reset();
             QCOMPARE(isOpenInThisProcess(cookies), std::optional<bool>(false));
