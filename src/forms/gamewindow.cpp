@@ -101,7 +101,7 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::setUpSkins()
 {
-    // The form names the 1x pictures; these are the screen's density.
+    // Loaded here, not by the form, in the density of the screen.
     const qreal ratio = devicePixelRatioF();
     m_ui->titleStrip->setPixmap(loadArtwork(u":/artwork/game/title-strip.png"_s, ratio));
     m_ui->titleLogo->setPixmap(loadArtwork(u":/artwork/game/title-logo.png"_s, ratio));

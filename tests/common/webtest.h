@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/popupbrowserwindow.h"
+#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 
 #include <QApplication>
@@ -59,3 +61,12 @@ inline bool keysArrive(QWindow *window, WebPage *page, int timeout)
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \
     }
+
+// The addresses the open pop-ups were asked for, in the order they opened.
+inline QStringList requestedAddresses(const PopupWindows &popups)
+{
+    QStringList addresses;
+    for (PopupBrowserWindow *popup : popups.windows())
+        addresses.append(popup->page()->requestedUrl().toString());
+    return addresses;
+}

@@ -190,14 +190,6 @@ QStringList shownTitleButtons(GameWindow *game)
     return names;
 }
 
-QStringList requestedAddresses(const PopupWindows &popups)
-{
-    QStringList addresses;
-    for (PopupBrowserWindow *popup : popups.windows())
-        addresses.append(popup->page()->requestedUrl().toString());
-    return addresses;
-}
-
 } // namespace
 
 // The client's windows as assistive technology meets them, through Qt's

@@ -21,14 +21,6 @@ namespace {
 
 constexpr int LoadTimeout = 15000;
 
-QStringList requestedAddresses(const PopupWindows &popups)
-{
-    QStringList addresses;
-    for (PopupBrowserWindow *popup : popups.windows())
-        addresses.append(popup->page()->requestedUrl().toString());
-    return addresses;
-}
-
 } // namespace
 
 class TestLauncherWindow : public QObject
