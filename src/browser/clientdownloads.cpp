@@ -2,13 +2,16 @@
 
 #include "browser/downloaditem.h"
 #include "browser/downloadshelf.h"
+#include "browser/playerinput.h"
 #include "browser/popupbrowserwindow.h"
 #include "core/downloadname.h"
 #include "core/logging.h"
 #include "core/windowgeometry.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QScreen>
+#include <QWebEnginePage>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -18,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize DownloadWindowSize{560, 120};
+// How soon after the player's click or key a download counts as theirs.
+constexpr std::chrono::seconds PlayerStartWindow{5};
 
 // The name the server sent, before the engine joined it to a folder.
 QString sentName(const QWebEngineDownloadRequest *download)
@@ -32,6 +37,7 @@ ClientDownloads::ClientDownloads(QWebEngineProfile *profile, QObject *parent)
     : QObject(parent)
     , m_profile(profile)
     , m_window(std::make_unique<DownloadShelf>())
+    , m_input(new PlayerInput(this))
 {
     m_window->setObjectName(u"downloadWindow"_s);
     m_window->setWindowFlag(Qt::Window);
@@ -43,13 +49,19 @@ ClientDownloads::~ClientDownloads() = default;
 
 void ClientDownloads::take(QWebEngineDownloadRequest *download)
 {
-    DownloadShelf *shelf = shelfFor(download);
+    bool followsPlayer = false;
+    DownloadShelf *shelf = shelfFor(download, &followsPlayer);
     // The profile's folder, not the request's: the engine proposes the folder
     // of the sent name joined to it, so "../x" or "/x" would move the folder.
     const QString folder = m_profile->downloadPath();
     const QString sent = sentName(download);
     // The name as sent only ever goes to the log, quoted: it may hold line breaks.
     const QString cleaned = DownloadName::cleaned(sent);
+    const bool allowed = m_allowed.remove(download->url());
+    if (!followsPlayer && !allowed) {
+        ask(download, shelf, cleaned);
+        return;
+    }
     if (!QDir().mkpath(folder)) {
         qCWarning(lcDownloads).noquote() << "Refused to download" << cleaned << "into" << folder
                                          << "which cannot be made";
@@ -85,6 +97,26 @@ void ClientDownloads::take(QWebEngineDownloadRequest *download)
     emit started(shelf->add(download));
 }
 
+void ClientDownloads::ask(QWebEngineDownloadRequest *download, DownloadShelf *shelf, const QString &name)
+{
+    // Nothing is written before the answer: the engine cannot hold a download
+    // it has started, so the page's own request goes and an allowed one is
+    // made again.
+    qCInfo(lcDownloads).noquote() << "Asking before downloading" << download->url().toDisplayString();
+    download->cancel();
+    DownloadItem *question = shelf->addQuestion(name);
+    connect(question, &DownloadItem::allowed, this,
+            [this, shelf, page = QPointer<QWebEnginePage>(download->page()), url = download->url(), name] {
+        if (!page) {
+            emit started(shelf->addFailure(name, u"无法下载：发起下载的页面已关闭。"_s));
+            return;
+        }
+        m_allowed.insert(url);
+        page->download(url, name);
+    });
+    emit started(question);
+}
+
 QString ClientDownloads::savedName(const QString &folder, const QString &cleaned) const
 {
     // The engine's own name is unique in the folder it proposed, which need
@@ -94,13 +126,16 @@ QString ClientDownloads::savedName(const QString &folder, const QString &cleaned
     });
 }
 
-DownloadShelf *ClientDownloads::shelfFor(QWebEngineDownloadRequest *download)
+DownloadShelf *ClientDownloads::shelfFor(QWebEngineDownloadRequest *download, bool *followsPlayer)
 {
     QWidget *window = nullptr;
     if (QWebEngineView *view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr)
         window = view->window();
-    if (auto *popup = qobject_cast<PopupBrowserWindow *>(window))
+    if (auto *popup = qobject_cast<PopupBrowserWindow *>(window)) {
+        *followsPlayer = true;
         return popup->downloads();
+    }
+    *followsPlayer = m_input->isRecentIn(window, PlayerStartWindow);
 
     if (!m_windowPlaced) {
         m_windowPlaced = true;

@@ -2,12 +2,15 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QUrl>
 #include <QString>
 
 #include <memory>
 
 class DownloadItem;
 class DownloadShelf;
+class PlayerInput;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
@@ -39,7 +42,8 @@ signals:
 
 private:
     void take(QWebEngineDownloadRequest *download);
-    DownloadShelf *shelfFor(QWebEngineDownloadRequest *download);
+    DownloadShelf *shelfFor(QWebEngineDownloadRequest *download, bool *followsPlayer);
+    void ask(QWebEngineDownloadRequest *download, DownloadShelf *shelf, const QString &name);
     QString savedName(const QString &folder, const QString &cleaned) const;
 
     QWebEngineProfile *m_profile;
@@ -47,5 +51,8 @@ private:
     // name only at the end, and the engine writes over whatever is there.
     QHash<QString, const QWebEngineDownloadRequest *> m_writing;
     std::unique_ptr<DownloadShelf> m_window;
+    PlayerInput *m_input;
+    // Addresses the player allowed to download, until they are asked for.
+    QSet<QUrl> m_allowed;
     bool m_windowPlaced = false;
 };

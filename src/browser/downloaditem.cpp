@@ -27,7 +27,6 @@ DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, QWidget *parent)
 {
     m_ui->setupUi(this);
     setUpButtons();
-    connect(m_ui->cancelButton, &QPushButton::clicked, this, &DownloadItem::cancel);
     connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadItem::update);
     connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadItem::update);
     connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadItem::update);
@@ -51,10 +50,28 @@ DownloadItem::DownloadItem(const QString &fileName, const QString &failure, QWid
     end(failure);
 }
 
+DownloadItem::DownloadItem(const QString &fileName, Question, QWidget *parent)
+    : QFrame(parent)
+    , m_ui(std::make_unique<Ui::DownloadItem>())
+    , m_asking(true)
+{
+    m_ui->setupUi(this);
+    setUpButtons();
+    m_ui->fileNameLabel->setText(fileName);
+    m_ui->progressBar->hide();
+    m_ui->openFolderButton->hide();
+    m_ui->allowButton->show();
+    m_ui->cancelButton->setText(u"拒绝"_s);
+    m_ui->statusLabel->setText(u"允许下载 %1 ?"_s.arg(fileName));
+}
+
 DownloadItem::~DownloadItem() = default;
 
 void DownloadItem::setUpButtons()
 {
+    m_ui->allowButton->hide();
+    connect(m_ui->allowButton, &QPushButton::clicked, this, &DownloadItem::allow);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &DownloadItem::cancel);
     m_ui->removeButton->hide();
     connect(m_ui->removeButton, &QPushButton::clicked, this, &DownloadItem::removeRequested);
     connect(m_ui->openFolderButton, &QPushButton::clicked, this, &DownloadItem::openFolder);
@@ -67,8 +84,19 @@ bool DownloadItem::isRunning() const
 
 void DownloadItem::cancel()
 {
-    if (isRunning())
+    if (m_asking)
+        end(u"已拒绝下载，没有保存文件。"_s);
+    else if (isRunning())
         m_download->cancel();
+}
+
+void DownloadItem::allow()
+{
+    if (!m_asking)
+        return;
+    m_asking = false;
+    emit allowed();
+    emit removeRequested();
 }
 
 QString DownloadItem::fileName() const
@@ -117,6 +145,8 @@ void DownloadItem::update()
 void DownloadItem::end(const QString &status)
 {
     m_ended = true;
+    m_asking = false;
+    m_ui->allowButton->hide();
     m_ui->progressBar->hide();
     m_ui->cancelButton->hide();
     m_ui->removeButton->show();

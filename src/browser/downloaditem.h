@@ -12,7 +12,8 @@ class DownloadItem;
 class QWebEngineDownloadRequest;
 
 // One download as the player follows it: the file's name, a progress bar and
-// a cancel button while it runs, then a line that says how it ended. The
+// a cancel button while it runs, then a line that says how it ended. Or the
+// question whether to start a download the player may not have asked for. The
 // folder it goes to can be opened; the file itself never is.
 class DownloadItem : public QFrame
 {
@@ -23,15 +24,23 @@ public:
     explicit DownloadItem(QWebEngineDownloadRequest *download, QWidget *parent = nullptr);
     // A download that could not start: `fileName` and why.
     DownloadItem(const QString &fileName, const QString &failure, QWidget *parent = nullptr);
+    // Asks whether to download `fileName`: allowing says allowed() and takes
+    // the row away, refusing ends it.
+    struct Question {};
+    DownloadItem(const QString &fileName, Question, QWidget *parent = nullptr);
     ~DownloadItem() override;
 
     QString fileName() const;
     QString statusText() const;
     // Still being written.
     bool isRunning() const;
+    // Cancels a running download, or refuses what the row asks.
     void cancel();
+    bool isAsking() const { return m_asking; }
 
 signals:
+    void allowed();
+
     void removeRequested();
 
 private:
@@ -39,9 +48,11 @@ private:
     void update();
     void end(const QString &status);
     void openFolder();
+    void allow();
 
     std::unique_ptr<Ui::DownloadItem> m_ui;
     QPointer<QWebEngineDownloadRequest> m_download;
     QString m_folder;
     bool m_ended = false;
+    bool m_asking = false;
 };

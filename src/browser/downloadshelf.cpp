@@ -56,6 +56,11 @@ DownloadItem *DownloadShelf::addFailure(const QString &fileName, const QString &
     return append(new DownloadItem(fileName, failure));
 }
 
+DownloadItem *DownloadShelf::addQuestion(const QString &fileName)
+{
+    return append(new DownloadItem(fileName, DownloadItem::Question{}));
+}
+
 QList<DownloadItem *> DownloadShelf::items() const
 {
     return m_items;
@@ -106,19 +111,22 @@ void DownloadShelf::remove(DownloadItem *item)
 
 void DownloadShelf::closeEvent(QCloseEvent *event)
 {
-    if (!hasRunning())
-        return QWidget::closeEvent(event);
-    event->ignore();
-    askBeforeClosing();
+    if (mayClose(this))
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }
 
-void DownloadShelf::askBeforeClosing()
+bool DownloadShelf::mayClose(QWidget *window)
 {
-    if (findChild<QMessageBox *>(u"closeQuestion"_s))
-        return;
-    auto *question = new QMessageBox(QMessageBox::Question, windowTitle(),
-                                     u"还有下载正在进行。关闭下载窗口将取消这些下载。"_s,
-                                     QMessageBox::NoButton, this);
+    if (!hasRunning() || m_closingAnyway)
+        return true;
+    if (window->findChild<QMessageBox *>(u"closeQuestion"_s))
+        return false;
+    const QString text = window == this ? u"还有下载正在进行。关闭下载窗口将取消这些下载。"_s
+                                        : u"还有下载正在进行。关闭这个窗口将取消这些下载。"_s;
+    auto *question = new QMessageBox(QMessageBox::Question, window->windowTitle(), text,
+                                     QMessageBox::NoButton, window);
     question->setObjectName(u"closeQuestion"_s);
     question->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *cancelDownloads = question->addButton(u"取消下载并关闭"_s, QMessageBox::AcceptRole);
@@ -126,10 +134,14 @@ void DownloadShelf::askBeforeClosing()
     QPushButton *keep = question->addButton(u"继续下载"_s, QMessageBox::RejectRole);
     keep->setObjectName(u"keepDownloadingButton"_s);
     question->setDefaultButton(keep);
-    connect(cancelDownloads, &QPushButton::clicked, this, [this] {
+    connect(cancelDownloads, &QPushButton::clicked, window, [this, window] {
         for (DownloadItem *item : std::as_const(m_items))
             item->cancel();
-        hide();
+        // The engine says later that they ended: close without asking again.
+        m_closingAnyway = true;
+        window->close();
+        m_closingAnyway = false;
     });
     question->open();
+    return false;
 }

@@ -29,8 +29,14 @@ public:
     DownloadItem *add(QWebEngineDownloadRequest *download);
     // A download that could not start, and why.
     DownloadItem *addFailure(const QString &fileName, const QString &failure);
+    // The question whether to download `fileName`.
+    DownloadItem *addQuestion(const QString &fileName);
     QList<DownloadItem *> items() const;
     bool hasRunning() const;
+    // Whether `window` (this one, or the pop-up it sits in) may close now.
+    // While downloads run it asks instead whether to cancel them, and closes
+    // `window` once the player says so.
+    bool mayClose(QWidget *window);
 
     QSize sizeHint() const override;
 
@@ -40,9 +46,9 @@ protected:
 private:
     DownloadItem *append(DownloadItem *item);
     void remove(DownloadItem *item);
-    void askBeforeClosing();
 
     QScrollArea *m_scroll;
     QVBoxLayout *m_layout;
     QList<DownloadItem *> m_items;
+    bool m_closingAnyway = false;
 };

@@ -54,25 +54,40 @@ void NavigationBridge::setWebAddressMarks(const QStringList &marks)
     installScript();
 }
 
+void NavigationBridge::setGuardedHosts(const QStringList &hosts)
+{
+    m_guardedHosts = hosts;
+    m_guarded = true;
+    installScript();
+}
+
 void NavigationBridge::installScript()
 {
     for (const QWebEngineScript &old : m_page->scripts().find(ScriptName))
         m_page->scripts().remove(old);
 
     // JSON is also a valid script literal: no mark can break out of it.
-    const QString marks = QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(m_webAddressMarks)).toJson(QJsonDocument::Compact));
+    const auto literal = [](const QStringList &list) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
+    };
+    const QString settings = u"\nvar WEB_MARKS = "_s + literal(m_webAddressMarks)
+        + u";\nvar GUARDED_HOSTS = "_s + (m_guarded ? literal(m_guardedHosts) : u"null"_s) + u";\n"_s;
 
     QWebEngineScript script;
     script.setName(ScriptName);
     script.setWorldId(m_world);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(true);
-    script.setSourceCode(channelLibrary() + u"\nvar WEB_MARKS = "_s + marks + u";\n"_s + frameScript());
+    script.setSourceCode(channelLibrary() + settings + frameScript());
     m_page->scripts().insert(script);
 }
 
 void NavigationBridge::report(const QString &address, bool isMainFrame, const QString &senderOrigin)
 {
     emit navigationSeen(address, isMainFrame, QUrl(senderOrigin));
+}
+
+bool NavigationBridge::askToLeave(const QString &address, const QString &senderOrigin)
+{
+    return m_leaveHandler && m_leaveHandler(address, QUrl(senderOrigin));
 }

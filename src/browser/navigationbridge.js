@@ -2,9 +2,13 @@
 // addresses the engine itself does not load (such as an operator's
 // "client://…" hand-off address): the engine refuses them before the client
 // would hear of them, and then without the address as the page wrote it.
-// Frames also report web addresses that hold one of WEB_MARKS (set by the
-// client ahead of this script): the engine does not say which document
-// started a frame's navigation, this script does.
+// Web addresses that hold one of WEB_MARKS (set by the client ahead of this
+// script) are reported too: the engine does not say which document started
+// a navigation, this script does.
+// Where GUARDED_HOSTS is set, the top frame's document asks the client before
+// it leaves those hosts for another web address, and goes once the client has
+// heard it: the engine does not say that the document itself, and not a frame
+// or window of another site, started a navigation.
 (function () {
     'use strict';
 
@@ -12,6 +16,7 @@
     var ANY_SCHEME = /^[a-z][a-z0-9+.\-]*:/i;
     var WEB = /^https?:/i;
     var marks = typeof WEB_MARKS !== 'undefined' ? WEB_MARKS : [];
+    var guardedHosts = typeof GUARDED_HOSTS !== 'undefined' ? GUARDED_HOSTS : null;
     var isTop = window.top === window;
 
     function outsideEngine(address) {
@@ -23,9 +28,24 @@
             && marks.some(function (mark) { return address.indexOf(mark) !== -1; });
     }
 
-    // The top frame's own web navigations reach the client without this script.
-    function reportable(address, inFrame) {
-        return outsideEngine(address) || (inFrame && markedWebAddress(address));
+    // The top frame's unmarked web navigations reach the client without this script.
+    function reportable(address) {
+        return outsideEngine(address) || markedWebAddress(address);
+    }
+
+    // "host" or "host:port", as the channel names them; no port: any port.
+    function onGuardedHost(address) {
+        var url;
+        try {
+            url = new URL(address);
+        } catch (e) {
+            return false;
+        }
+        var port = url.port || (url.protocol === 'https:' ? '443' : '80');
+        return guardedHosts.some(function (entry) {
+            var parts = /^(.*?)(?::(\d+))?$/.exec(String(entry).toLowerCase());
+            return parts[1] === url.hostname && (!parts[2] || parts[2] === port);
+        });
     }
 
     var report;
@@ -56,7 +76,7 @@
             if (!source || source === window || source.top !== window)
                 return;
             var data = event.data;
-            if (data && typeof data === 'object' && reportable(data.quelvardNavigation, true)) {
+            if (data && typeof data === 'object' && reportable(data.quelvardNavigation)) {
                 // The browser sets the origin: it names the frame that sent it.
                 report(data.quelvardNavigation, false, event.origin);
             }
@@ -75,15 +95,65 @@
         }
     }
 
+    // The form a submission came from: a script's form.submit() fires no
+    // submit event, so the page's forms are searched as well.
+    var lastSubmitted = null;
+    window.addEventListener('submit', function (event) { lastSubmitted = event.target; }, true);
+    function postingForm(address) {
+        function posts(form) {
+            return form && form.method === 'post' && form.action === address;
+        }
+        if (posts(lastSubmitted))
+            return lastSubmitted;
+        var found = Array.prototype.filter.call(document.forms, posts);
+        return found.length === 1 ? found[0] : null;
+    }
+
+    // The navigation the client has let this document make, made again.
+    var leaving = null;
+    function askToLeave(event, address) {
+        var form = event.formData ? postingForm(address) : null;
+        var replace = event.navigationType === 'replace';
+        event.preventDefault();
+        window.quelvardChannelObjects.then(function (objects) {
+            objects.navigationBridge.askToLeave(address, window.location.origin, function (allowed) {
+                if (!allowed || (event.formData && !form))
+                    return;
+                leaving = address;
+                // This world's own functions: the page may have replaced its own.
+                if (form)
+                    HTMLFormElement.prototype.submit.call(form);
+                else if (replace)
+                    window.location.replace(address);
+                else
+                    window.location.assign(address);
+            });
+        });
+    }
+
+    function guarded(event, address) {
+        return isTop && guardedHosts && event.cancelable && !event.hashChange && !event.downloadRequest
+            && WEB.test(address) && !markedWebAddress(address) && !onGuardedHost(address);
+    }
+
     if (window.navigation) {
         window.navigation.addEventListener('navigate', function (event) {
             var address = event.destination.url;
-            if (!reportable(address, !isTop))
+            if (guarded(event, address)) {
+                if (leaving === address) {
+                    leaving = null;
+                    return;
+                }
+                askToLeave(event, address);
                 return;
-            // A frame of the lobby's own origin that goes to a marked web
-            // address would load the game a second time beside the game
-            // window: the client takes that navigation instead.
-            if (!isTop && event.cancelable && markedWebAddress(address) && sameOriginAsTop())
+            }
+            if (!reportable(address))
+                return;
+            // The client takes the top frame's request for the game. A frame
+            // of the lobby's own origin that goes to a marked web address
+            // would load the game a second time beside the game window: the
+            // client takes that navigation instead.
+            if (event.cancelable && markedWebAddress(address) && (isTop || sameOriginAsTop()))
                 event.preventDefault();
             report(address, isTop, window.location.origin);
         });
@@ -100,7 +170,7 @@
         var address = node.getAttribute('src');
         if (!outsideEngine(address))
             address = node.src;
-        if (reportable(address, true) && reportedSources.get(node) !== address) {
+        if (reportable(address) && reportedSources.get(node) !== address) {
             reportedSources.set(node, address);
             report(address, false, window.location.origin);
         }

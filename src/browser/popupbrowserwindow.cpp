@@ -7,6 +7,7 @@
 #include "core/pagesecurity.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
@@ -147,4 +148,13 @@ bool PopupBrowserWindow::refuseNavigation(const QString &address, bool isMainFra
     qCInfo(lcPopups).noquote() << "Kept a pop-up from going to" << QUrl(address).scheme() + u':'
                               << "it opens web addresses only";
     return true;
+}
+
+void PopupBrowserWindow::closeEvent(QCloseEvent *event)
+{
+    // Its downloads' rows go with it: none may run on unseen.
+    if (m_downloads->mayClose(this))
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
 }

@@ -13,7 +13,8 @@ class WebView;
 // forum, a game's own pop-ups). It shares the client's profile, so the player
 // stays logged in, and shows the host the page comes from and whether the
 // connection is secure, since there is no address bar. F5 reloads its page;
-// its downloads show at its foot.
+// its downloads show at its foot, and closing it while they run asks
+// whether to cancel them.
 //
 // It goes only to web addresses. Until its page has shown one, the window
 // says it is opening and keeps the view hidden: a blank window that a page
@@ -39,6 +40,9 @@ public:
     // Places the window so that its frame, including the window manager's
     // `decoration`, covers `frame`.
     void setFrame(const QRect &frame, const QMargins &decoration);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void updateStrip();

@@ -3,6 +3,7 @@
 #include "browser/clientprofile.h"
 #include "browser/navigationbridge.h"
 #include "browser/scriptreplies.h"
+#include "core/logging.h"
 #include "core/pagerules.h"
 
 #include <QWebChannel>
@@ -148,9 +149,51 @@ bool WebPage::navigationSeen(const QString &address, bool isMainFrame, const QUr
     return m_navigationHandler && m_navigationHandler(address, isMainFrame, sender);
 }
 
+void WebPage::guardMainFrame(const QStringList &hosts, MainFrameGuard mayShow)
+{
+    m_mainFrameGuard = std::move(mayShow);
+    m_bridge->setGuardedHosts(hosts);
+    m_bridge->setLeaveHandler([this](const QString &address, const QUrl &senderOrigin) {
+        return documentAsksToLeave(address, senderOrigin);
+    });
+}
+
+bool WebPage::documentAsksToLeave(const QString &address, const QUrl &senderOrigin)
+{
+    // Long enough for the document to make its navigation again.
+    constexpr std::chrono::seconds LeaveRequestLifetime{10};
+    qCInfo(lcNavigation).noquote() << "The page at" << senderOrigin.toString() << "goes to"
+                                   << QUrl(address).toDisplayString();
+    m_leaveRequest = LeaveRequest{QUrl(address), senderOrigin, QDeadlineTimer(LeaveRequestLifetime)};
+    return true;
+}
+
+WebPage::MainFrameRequest WebPage::mainFrameRequest(const QUrl &url, NavigationType type)
+{
+    switch (type) {
+    case NavigationTypeTyped:
+    case NavigationTypeReload:
+    case NavigationTypeBackForward:
+        return {NavigationStart::Client, this->url()};
+    case NavigationTypeRedirect:
+        return {NavigationStart::Redirect, m_lastMainRequest};
+    case NavigationTypeLinkClicked:
+    case NavigationTypeFormSubmitted:
+    case NavigationTypeOther:
+        break;
+    }
+    // The query is left out: the engine and the script may encode it apart.
+    constexpr auto Compared = QUrl::RemoveQuery | QUrl::RemoveFragment;
+    if (m_leaveRequest && !m_leaveRequest->expiry.hasExpired()
+        && m_leaveRequest->address.matches(url, Compared)) {
+        const QUrl sender = std::exchange(m_leaveRequest, std::nullopt)->senderOrigin;
+        return {NavigationStart::Document, sender};
+    }
+    return {NavigationStart::Unknown, {}};
+}
+
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    Q_UNUSED(type);
     const QString address = QString::fromLatin1(url.toEncoded());
     if (!isMainFrame) {
         // The engine does not say which document started a frame's
@@ -158,7 +201,24 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
         emit beforeNavigate(address, false, QUrl());
         return true;
     }
-    return !navigationSeen(address, true, this->url());
+
+    const auto [start, sender] = mainFrameRequest(url, type);
+    if (navigationSeen(address, true, sender))
+        return false;
+
+    if (m_mainFrameGuard) {
+        const LobbyNavigation navigation{url, start, m_lastMainRequest, m_chainStart};
+        if (!m_mainFrameGuard(navigation)) {
+            qCWarning(lcNavigation).noquote() << "Refused to show" << url.toDisplayString()
+                                              << "in the place of" << this->url().toDisplayString();
+            emit navigationRefused(url);
+            return false;
+        }
+    }
+    if (start != NavigationStart::Redirect)
+        m_chainStart = start;
+    m_lastMainRequest = url;
+    return true;
 }
 
 // Qt 6.8 names a request's kind with QWebEnginePermission and deprecates

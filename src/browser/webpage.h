@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/lobbynavigation.h"
+
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QWebEnginePage>
@@ -10,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ClientProfile;
 class NavigationBridge;
@@ -61,8 +65,18 @@ public:
     using NavigationHandler =
         std::function<bool(const QString &address, bool isMainFrame, const QUrl &sender)>;
     void setNavigationHandler(NavigationHandler handler) { m_navigationHandler = std::move(handler); }
-    // Frames also report web addresses that hold one of `marks`.
+    // Web addresses that hold one of `marks` are reported too, with the
+    // document that made them.
     void setReportedWebAddressMarks(const QStringList &marks);
+
+    // Lets the main frame go only where `mayShow` says, judged by who started
+    // the navigation; a navigation it refuses is cancelled and reported. The
+    // document's own navigations away from `hosts` are known as its own
+    // (its client-world script asks first); anything else that is no reload,
+    // history step, redirect or load of the client's may come from a frame or
+    // window of another site.
+    using MainFrameGuard = std::function<bool(const LobbyNavigation &navigation)>;
+    void guardMainFrame(const QStringList &hosts, MainFrameGuard mayShow);
 
     // What a page may ask for: requests are denied unless allowed here.
     enum class Permission { MouseLock, Geolocation };
@@ -80,6 +94,8 @@ signals:
     // Any load ended, whether it succeeded, failed or was stopped.
     void downloadComplete();
     void overflowRuleApplied();
+    // The main frame's guard refused to go to `url`.
+    void navigationRefused(const QUrl &url);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -91,6 +107,15 @@ private:
     void answerPermission(const QUrl &origin, Feature feature);
 #endif
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
+    bool documentAsksToLeave(const QString &address, const QUrl &senderOrigin);
+    // Who started a main-frame navigation, and the document that sent its
+    // address where that is known: for requests for the game.
+    struct MainFrameRequest
+    {
+        NavigationStart start;
+        QUrl sender;
+    };
+    MainFrameRequest mainFrameRequest(const QUrl &url, NavigationType type);
     void settleScript(int id, bool fulfilled, const QVariant &value);
     void abandonScripts();
 
@@ -100,6 +125,18 @@ private:
     int m_lastScriptId = 0;
     NavigationHandler m_navigationHandler;
     QList<Permission> m_allowedPermissions;
+    MainFrameGuard m_mainFrameGuard;
+    // The address the document asked to leave for, until it goes there.
+    struct LeaveRequest
+    {
+        QUrl address;
+        QUrl senderOrigin;
+        QDeadlineTimer expiry;
+    };
+    std::optional<LeaveRequest> m_leaveRequest;
+    // The main frame's last request, and who started its redirect chain.
+    QUrl m_lastMainRequest;
+    NavigationStart m_chainStart = NavigationStart::Client;
     bool m_busy = false;
     // Script callbacks still pending when the page goes are called during its
     // destruction; they check this first.

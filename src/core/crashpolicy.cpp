@@ -1,5 +1,7 @@
 #include "core/crashpolicy.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <utility>
 
@@ -7,6 +9,16 @@ qint64 steadyClockMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 retryDelayMs(int failedTries)
+{
+    constexpr qint64 FirstMs = 2000;
+    constexpr qint64 LongestMs = 30000;
+    qint64 delay = FirstMs;
+    for (int i = 1; i < failedTries && delay < LongestMs; ++i)
+        delay *= 2;
+    return std::min(delay, LongestMs);
 }
 
 CrashReloadPolicy::CrashReloadPolicy(std::function<qint64()> clockMs, int maxReloads,

@@ -1,5 +1,6 @@
 #include "core/handoff.h"
 
+#include "core/lobbynavigation.h"
 #include "core/pagesecurity.h"
 
 using namespace Qt::StringLiterals;
@@ -20,19 +21,7 @@ namespace {
 
 bool isChannelSender(const ChannelConfig &channel, const QUrl &sender)
 {
-    if (channel.id == TestChannelId)
-        return true;
-    if (sender.host().isEmpty())
-        return false;
-    const int senderPort = sender.port(defaultPort(sender));
-    for (const QString &host : channel.hosts.all()) {
-        const QUrl allowed(u"http://"_s + host);
-        if (allowed.host().isEmpty() || allowed.host() != sender.host())
-            continue;
-        if (allowed.port() == -1 || allowed.port() == senderPort)
-            return true;
-    }
-    return false;
+    return channel.id == TestChannelId || isChannelPage(channel, sender);
 }
 
 bool isGameAddress(const QString &address)

@@ -9,4 +9,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcControls)  // quelvard.controls: the picture-swap b
 Q_DECLARE_LOGGING_CATEGORY(lcDownloads) // quelvard.downloads: downloads taken and refused
 Q_DECLARE_LOGGING_CATEGORY(lcDrag)      // quelvard.drag: window drags and who carries them
 Q_DECLARE_LOGGING_CATEGORY(lcHandOff)   // quelvard.handoff: requests for the game that were refused
+Q_DECLARE_LOGGING_CATEGORY(lcNavigation) // quelvard.navigation: the lobby leaving for other sites, or refused
 Q_DECLARE_LOGGING_CATEGORY(lcPopups)    // quelvard.popups: pop-up windows refused

@@ -6,11 +6,14 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/hittest.h"
+#include "core/lobbynavigation.h"
+#include "core/pagesecurity.h"
 #include "core/windowgeometry.h"
 #include "forms/windowdragger.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QWebEngineSettings>
@@ -33,10 +36,11 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     resize(ClientSize);
     new WindowDragger(this, [this](QPoint global) { return launcherHitTest(global, frameGeometry()); });
 
-    m_ui->lobbyPanel->createView(profile, PagePanel::Loads::Unwatched);
+    m_ui->lobbyPanel->createView(profile, PagePanel::Loads::Followed, u"游戏大厅"_s);
     WebPage *page = m_ui->lobbyPanel->page();
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
     m_handOff = new GameHandOff(m_channel, browser());
+    guardLobby();
     connect(m_handOff, &GameHandOff::handedOver, this, &QWidget::hide);
 
     connect(m_ui->closeButton, &SkinButton::clicked, this, &QWidget::close);
@@ -79,24 +83,26 @@ void LauncherWindow::startLobby()
     m_ui->testNavigateButton->hide();
 
     if (m_channel.id == TestChannelId) {
-        page->navigate(u"about:blank"_s);
+        m_ui->lobbyPanel->load(u"about:blank"_s);
         m_ui->testAddressEdit->show();
         m_ui->testNavigateButton->show();
         return;
     }
-    if (const std::optional<ChannelEntry> entry = m_channel.entry()) {
-        page->navigate(entry->lobbyUrl);
-        // Channel 1's lobby loads out of sight until its first document is complete.
-        if (m_channel.id == DirectHandOffChannelId)
-            m_ui->lobbyPanel->setViewOutOfSight(true);
+    const std::optional<ChannelEntry> entry = m_channel.entry();
+    if (!entry) {
+        m_ui->lobbyPanel->load(u"about:blank"_s);
+        return;
     }
+    m_ui->lobbyPanel->load(entry->lobbyUrl);
+    // Channel 1's lobby loads out of sight until its first document is complete.
+    if (m_channel.id == DirectHandOffChannelId)
+        m_ui->lobbyPanel->setViewOutOfSight(true);
 }
 
 void LauncherWindow::adaptDocument()
 {
-    WebPage *page = m_ui->lobbyPanel->page();
-    page->runScript(BackgroundScript);
-    page->applyOverflowRule();
+    // The panel hides the scroll bars and brings the view out.
+    m_ui->lobbyPanel->page()->runScript(BackgroundScript);
     m_ui->lobbyPanel->setViewOutOfSight(false);
 }
 
@@ -118,9 +124,39 @@ void LauncherWindow::openLink(QString ChannelEntry::*address)
     });
 }
 
+void LauncherWindow::guardLobby()
+{
+    m_hostStrip = new QLabel(m_ui->lobbyPanel);
+    m_hostStrip->setObjectName(u"hostStrip"_s);
+    m_hostStrip->setAccessibleName(u"网站"_s);
+    m_hostStrip->setTextFormat(Qt::PlainText);
+    m_hostStrip->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_hostStrip->setContentsMargins(8, 3, 8, 3);
+    m_hostStrip->setStyleSheet(u"#hostStrip { background-color: #f2e6c9; color: #3a2410; }"_s);
+    m_hostStrip->setGeometry(0, 0, m_ui->lobbyPanel->width(), m_hostStrip->sizeHint().height());
+    m_hostStrip->hide();
+
+    // The test build goes anywhere it is sent.
+    if (m_channel.id == TestChannelId)
+        return;
+    WebPage *page = m_ui->lobbyPanel->page();
+    page->guardMainFrame(m_channel.hosts.all(), [channel = m_channel](const LobbyNavigation &navigation) {
+        return lobbyMayShow(channel, navigation);
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, &LauncherWindow::showHostOf);
+}
+
+void LauncherWindow::showHostOf(const QUrl &url)
+{
+    const bool foreign = isWebAddress(url) && !isChannelPage(m_channel, url);
+    m_hostStrip->setText(foreign ? hostStripText(url) : QString());
+    m_hostStrip->setVisible(foreign);
+    m_hostStrip->raise();
+}
+
 void LauncherWindow::navigateToTestAddress()
 {
-    m_ui->lobbyPanel->page()->navigate(m_ui->testAddressEdit->text());
+    m_ui->lobbyPanel->load(m_ui->testAddressEdit->text());
 }
 
 QList<QRect> LauncherWindow::controlRects() const

@@ -14,12 +14,14 @@ class LauncherWindow;
 
 class ClientProfile;
 class GameHandOff;
+class QLabel;
 class WebView;
 
 // The first window the player sees: the operator's lobby page inside the
 // shaped launcher artwork, with a close button and four links to the
 // operator's site. The background drags the window. It hides when the lobby
-// hands the game over.
+// hands the game over. The lobby area shows the operator's pages, and other
+// sites only where the lobby itself went, under a strip that names the site.
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
@@ -56,11 +58,15 @@ private:
     void adaptDocument();
     void openLink(QString ChannelEntry::*address);
     void navigateToTestAddress();
+    void guardLobby();
+    void showHostOf(const QUrl &url);
     QList<QRect> controlRects() const;
 
     std::unique_ptr<Ui::LauncherWindow> m_ui;
     ChannelConfig m_channel;
     GameHandOff *m_handOff;
+    // Says which site the lobby area shows when it is not the operator's.
+    QLabel *m_hostStrip = nullptr;
     QPixmap m_background;
     bool m_centred = false;
     // Link buttons whose window is on its way; the page may open windows

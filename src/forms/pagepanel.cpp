@@ -130,6 +130,15 @@ void PagePanel::setUpErrorView()
     layout->addStretch();
     m_errorView->hide();
     connect(m_retryButton, &QPushButton::clicked, this, &PagePanel::retry);
+
+    // A page that could not be reached is tried again by itself, so that it
+    // comes back as soon as its server answers, without the player.
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] {
+        if (!m_failedUrl.isEmpty())
+            page()->load(m_failedUrl);
+    });
 }
 
 void PagePanel::load(const QString &address)
@@ -150,6 +159,8 @@ void PagePanel::adaptDocument()
 {
     if (!m_inUse)
         return;
+    m_failedTries = 0;
+    m_retryTimer->stop();
     WebPage *page = this->page();
     m_view->show();
     m_errorView->hide();
@@ -197,6 +208,7 @@ void PagePanel::onRenderProcessTerminated(int status)
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
+    m_retryTimer->stop();
     if (m_crashPolicy.onCrash() == CrashReloadPolicy::Action::Reload) {
         // Reloading from inside the engine's own notification is not safe.
         QTimer::singleShot(0, page(), [page = page()] { page->triggerAction(QWebEnginePage::Reload); });
@@ -212,7 +224,10 @@ void PagePanel::onLoadFailed(const QUrl &url, const QString &error)
         return;
     // The page stays hidden until a load succeeds.
     m_failedUrl = url;
-    showError(u"%1加载失败：%2"_s.arg(m_pageName, error.isEmpty() ? url.toDisplayString() : error));
+    const qint64 delayMs = retryDelayMs(++m_failedTries);
+    m_retryTimer->start(int(delayMs));
+    showError(u"%1加载失败：%2\n%3 秒后自动重试。"_s.arg(
+        m_pageName, error.isEmpty() ? url.toDisplayString() : error, QString::number(delayMs / 1000)));
 }
 
 void PagePanel::showError(const QString &message)
@@ -225,6 +240,7 @@ void PagePanel::showError(const QString &message)
 
 void PagePanel::retry()
 {
+    m_retryTimer->stop();
     m_crashPolicy.reset();
     m_errorView->hide();
     if (m_failedUrl.isEmpty())

@@ -9,6 +9,7 @@ class ClientProfile;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class WebPage;
 class WebView;
 
@@ -16,7 +17,8 @@ class WebView;
 // edge so that the panel clips the engine's own edge, and, for a page that
 // follows its loads, a load bar, reloads after renderer crashes and an error
 // view with a retry button, so that the player is never left in front of an
-// empty panel. Such a page stays hidden until its first document is loaded.
+// empty panel; a page that could not be reached is tried again by itself.
+// Such a page stays hidden until its first document is loaded.
 class PagePanel : public QFrame
 {
     Q_OBJECT
@@ -77,6 +79,8 @@ private:
     QFrame *m_errorView = nullptr;
     QLabel *m_errorMessage = nullptr;
     QPushButton *m_retryButton = nullptr;
+    QTimer *m_retryTimer = nullptr;
+    int m_failedTries = 0;
     QString m_pageName;
     CrashReloadPolicy m_crashPolicy;
     bool m_inUse = false;

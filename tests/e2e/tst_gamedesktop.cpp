@@ -189,6 +189,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_game.get()));
 
         QSignalSpy started(&downloads, &ClientDownloads::started);
+        QTest::keyClick(m_game.get(), Qt::Key_Shift); // the player's own download
         m_game->browser()->webPage()->runScript(
             u"location.href = '%1';"_s.arg(QLatin1StringView(DemoOperator::PatchPath)));
         QVERIFY(started.wait(20000));
@@ -196,6 +197,7 @@ private slots:
         QTest::qWait(500); // time for a window manager to move the focus
         QCOMPARE(QApplication::activeWindow(), m_game.get());
         auto *item = started.at(0).at(0).value<DownloadItem *>();
+        QVERIFY(!item->isAsking());
         QTRY_VERIFY_WITH_TIMEOUT(!item->isRunning(), 20000);
     }
 };

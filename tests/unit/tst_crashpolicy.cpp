@@ -62,6 +62,25 @@ private slots:
         QCOMPARE(run(policy, now, crashTimes), expected);
     }
 
+    void retryDelays_data()
+    {
+        QTest::addColumn<int>("failedTries");
+        QTest::addColumn<qint64>("delayMs");
+        QTest::newRow("first failure: 2 s") << 1 << qint64(2000);
+        QTest::newRow("second: 4 s") << 2 << qint64(4000);
+        QTest::newRow("fourth: 16 s") << 4 << qint64(16000);
+        QTest::newRow("fifth: capped at 30 s") << 5 << qint64(30000);
+        QTest::newRow("hundredth: still 30 s") << 100 << qint64(30000);
+        QTest::newRow("none yet: the first delay") << 0 << qint64(2000);
+    }
+
+    void retryDelays()
+    {
+        QFETCH(int, failedTries);
+        QFETCH(qint64, delayMs);
+        QCOMPARE(retryDelayMs(failedTries), delayMs);
+    }
+
     void resetAllowsReloadsAgain()
     {
         qint64 now = 5000;
@@ -72,11 +91,28 @@ private slots:
         QCOMPARE(run(policy, now, {5004, 5005, 5006, 5007}), u"RRRE"_s);
     }
 
-    void defaultsAreThreeIn30Seconds()
+    // A page that dies a while after each load (a script that grows until
+    // the heap limit) is stopped too, not only one that dies at once.
+    void defaultsAreThreeInFiveMinutes_data()
     {
+        QTest::addColumn<QList<qint64>>("crashTimes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("burst") << QList<qint64>{0, 1, 2, 3} << u"RRRE"_s;
+        QTest::newRow("a crash every 20 s") << QList<qint64>{0, 20000, 40000, 60000} << u"RRRE"_s;
+        QTest::newRow("a crash every 90 s") << QList<qint64>{0, 90000, 180000, 270000} << u"RRRE"_s;
+        QTest::newRow("a crash every 2 min: each five minutes has room")
+            << QList<qint64>{0, 120000, 240000, 360000} << u"RRRR"_s;
+        QTest::newRow("five minutes after the first, room again")
+            << QList<qint64>{0, 1, 2, 299999, 300000} << u"RRRER"_s;
+    }
+
+    void defaultsAreThreeInFiveMinutes()
+    {
+        QFETCH(QList<qint64>, crashTimes);
+        QFETCH(QString, expected);
         qint64 now = 0;
         CrashReloadPolicy policy([&now] { return now; });
-        QCOMPARE(run(policy, now, {0, 1, 2, 29999, 30000}), u"RRRER"_s);
+        QCOMPARE(run(policy, now, crashTimes), expected);
     }
 };
 

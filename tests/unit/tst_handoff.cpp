@@ -1,4 +1,5 @@
 #include "core/handoff.h"
+#include "core/lobbynavigation.h"
 
 #include <QTest>
 
@@ -144,6 +145,45 @@ private slots:
         QFETCH(QByteArray, address);
         QFETCH(QByteArray, handedOver);
         QCOMPARE(gameAddressIn(7, address), std::optional<QByteArray>(handedOver));
+    }
+    // Where the launcher's page may go, by who started the navigation.
+    void lobbyMayShow_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<NavigationStart>("start");
+        QTest::addColumn<QString>("redirectedFrom");
+        QTest::addColumn<NavigationStart>("chainStart");
+        QTest::addColumn<bool>("shown");
+
+        using S = NavigationStart;
+        const QString lobby = u"http://lobby.example:8417/wd/"_s;
+        const QString foreign = u"https://evil.example/fake-login"_s;
+        QTest::newRow("operator page, started by anyone") << lobby << S::Unknown << QString() << S::Unknown << true;
+        QTest::newRow("forum host on any port") << u"http://bbs.example:9000/x"_s << S::Unknown << QString() << S::Unknown << true;
+        QTest::newRow("operator host, other port: foreign") << u"http://lobby.example:8418/wd/"_s << S::Unknown << QString() << S::Unknown << false;
+        QTest::newRow("foreign, started by a frame or window: refused") << foreign << S::Unknown << QString() << S::Unknown << false;
+        QTest::newRow("foreign, the lobby's own navigation") << foreign << S::Document << QString() << S::Document << true;
+        QTest::newRow("foreign, the client's own load") << foreign << S::Client << QString() << S::Client << true;
+        QTest::newRow("operator host redirects abroad") << foreign << S::Redirect << lobby << S::Unknown << true;
+        QTest::newRow("foreign redirect in a chain the lobby started")
+            << u"https://login.other.example/"_s << S::Redirect << u"https://sso.example/"_s << S::Document << true;
+        QTest::newRow("foreign redirect in a chain a frame started: refused")
+            << u"https://login.other.example/"_s << S::Redirect << u"https://sso.example/"_s << S::Unknown << false;
+        QTest::newRow("blank page, started by anyone: refused") << u"about:blank"_s << S::Unknown << QString() << S::Unknown << false;
+        QTest::newRow("data page, the lobby's own: refused") << u"data:text/html,x"_s << S::Document << QString() << S::Document << false;
+        QTest::newRow("blank page, the client's own") << u"about:blank"_s << S::Client << QString() << S::Client << true;
+    }
+
+    void lobbyMayShow()
+    {
+        QFETCH(QString, destination);
+        QFETCH(NavigationStart, start);
+        QFETCH(QString, redirectedFrom);
+        QFETCH(NavigationStart, chainStart);
+        QFETCH(bool, shown);
+
+        const LobbyNavigation navigation{QUrl(destination), start, QUrl(redirectedFrom), chainStart};
+        QCOMPARE(::lobbyMayShow(channel(7), navigation), shown);
     }
 };
 

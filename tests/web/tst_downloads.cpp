@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -36,6 +38,7 @@ constexpr int DownloadTimeout = 30000;
 
 const auto Completed = u"下载完成，已保存到下载文件夹。"_s;
 const auto Cancelled = u"已取消下载，没有保存文件。"_s;
+const auto Refused = u"已拒绝下载，没有保存文件。"_s;
 
 // Catches what the client asks the desktop to open, instead of the desktop.
 class DesktopOpener : public QObject
@@ -142,7 +145,15 @@ private:
         return startDownload(page, QString::fromLatin1(path));
     }
 
+    // Starts it as a player would, just after a key press in the page's window.
     DownloadItem *startDownload(WebPage *page, const QString &path)
+    {
+        if (QWebEngineView *view = QWebEngineView::forPage(page))
+            QTest::keyClick(view->window(), Qt::Key_Shift);
+        return startDownloadUnasked(page, path);
+    }
+
+    DownloadItem *startDownloadUnasked(WebPage *page, const QString &path)
     {
         QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
         page->runScript(u"location.href = '%1';"_s.arg(path));
@@ -433,13 +444,23 @@ private slots:
         emptyDownloadWindow();
     }
 
-    void closingTheDownloadWindowAsksWhileDownloadsRun()
+    // No download runs on without a row the player can see.
+    void closingAWindowOfRunningDownloadsAsks_data()
     {
-        WebPage *page = openLauncherPage();
+        QTest::addColumn<bool>("fromPopup");
+        QTest::newRow("the download window") << false;
+        QTest::newRow("a pop-up with downloads at its foot") << true;
+    }
+
+    void closingAWindowOfRunningDownloadsAsks()
+    {
+        QFETCH(bool, fromPopup);
+        QPointer<PopupBrowserWindow> popup = fromPopup ? openPopup() : nullptr;
+        WebPage *page = fromPopup ? popup->page() : openLauncherPage();
         QVERIFY(page);
         DownloadItem *item = startDownload(page, DemoOperator::SlowPath);
         QVERIFY(item);
-        DownloadShelf *window = m_downloads->window();
+        QPointer<QWidget> window = fromPopup ? static_cast<QWidget *>(popup) : m_downloads->window();
         const auto answer = [window](const char16_t *button) {
             QMessageBox *question = nullptr;
             if (!QTest::qWaitFor([&] {
@@ -457,9 +478,83 @@ private slots:
 
         window->close();
         QVERIFY(answer(u"cancelDownloadsButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
-        QVERIFY(!window->isVisible());
+        if (fromPopup)
+            QTRY_VERIFY(!popup); // its rows go with it, the download cancelled
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
+        QVERIFY(!window || !window->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
+        if (!fromPopup)
+            emptyDownloadWindow();
+    }
+
+    // The engine does not say which frame started a download: from the
+    // lobby or the game, one that does not follow the player's own click or
+    // key in that window waits for the player's answer.
+    void downloadNotFollowingThePlayerWaitsForAnAnswer_data()
+    {
+        QTest::addColumn<bool>("fromPopup");
+        QTest::addColumn<QString>("playerInput"); // "", "same window", "other window"
+        QTest::addColumn<QString>("answer");      // "", "allowButton", "cancelButton"
+        QTest::addColumn<bool>("saved");
+
+        QTest::newRow("launcher page, no input: asked, allowed, saved")
+            << false << QString() << u"allowButton"_s << true;
+        QTest::newRow("launcher page, no input: asked, refused, nothing saved")
+            << false << QString() << u"cancelButton"_s << false;
+        QTest::newRow("launcher page, input in another window: asked, refused")
+            << false << u"other window"_s << u"cancelButton"_s << false;
+        QTest::newRow("launcher page, just after the player's key: not asked")
+            << false << u"same window"_s << QString() << true;
+        QTest::newRow("pop-up, no input: not asked, as in a browser")
+            << true << QString() << QString() << true;
+    }
+
+    void downloadNotFollowingThePlayerWaitsForAnAnswer()
+    {
+        QFETCH(bool, fromPopup);
+        QFETCH(QString, playerInput);
+        QFETCH(QString, answer);
+        QFETCH(bool, saved);
+
+        PopupBrowserWindow *popup = fromPopup ? openPopup() : nullptr;
+        WebPage *page = fromPopup ? popup->page() : openLauncherPage();
+        QVERIFY(page);
+        QWidget elsewhere;
+        if (playerInput == u"same window"_s) {
+            QTest::keyClick(QWebEngineView::forPage(page)->window(), Qt::Key_Shift);
+        } else if (playerInput == u"other window"_s) {
+            elsewhere.show();
+            QTest::keyClick(&elsewhere, Qt::Key_Shift);
+        }
+        DownloadItem *item = startDownloadUnasked(page, QString::fromLatin1(DemoOperator::PatchPath));
+        QVERIFY(item);
+        const QString file = QDir(folder()).filePath(u"quelvard-patch.bin"_s);
+
+        if (!answer.isEmpty()) {
+            QVERIFY(item->isAsking());
+            QCOMPARE(item->statusText(), u"允许下载 quelvard-patch.bin ?"_s);
+            QTest::qWait(1000); // a download that went ahead would be done by now
+            QVERIFY(item->isAsking());
+            QCOMPARE(filesInFolder(), QStringList());
+            QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+            QTest::mouseClick(item->findChild<QPushButton *>(answer), Qt::LeftButton);
+            if (answer == u"allowButton"_s) {
+                QVERIFY(started.wait(LoadTimeout));
+                QTRY_VERIFY(!m_downloads->window()->items().contains(item)); // the question goes
+                item = started.at(0).at(0).value<DownloadItem *>();
+            } else {
+                QTest::qWait(500);
+                QCOMPARE(started.count(), 0);
+            }
+        }
+        QVERIFY(!item->isAsking());
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), saved ? Completed : Refused, DownloadTimeout);
+        QCOMPARE(QFileInfo::exists(file), saved);
+        if (saved)
+            QCOMPARE(QFileInfo(file).size(), qint64(DemoOperator::PatchSize));
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
         emptyDownloadWindow();
     }
 

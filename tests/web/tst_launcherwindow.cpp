@@ -8,6 +8,7 @@
 #include "forms/launcherwindow.h"
 #include "webtest.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -193,6 +194,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups),
                                   (QStringList{forumAddress, u"http://%1/own.html"_s.arg(host)}), LoadTimeout);
         QCOMPARE(m_operator->requestCount(u"/from-ad.html"_s, "GET"), 0);
+    }
+
+    // An operator that is down: the lobby area says so in the client's own
+    // view, and the lobby comes by itself once the operator answers.
+    void unreachableLobbyComesBackByItself()
+    {
+        DemoOperator later;
+        later.setQuiet(true);
+        QVERIFY(later.start());
+        const quint16 port = later.port();
+        later.stop(); // nothing listens there now
+
+        ChannelHosts hosts;
+        hosts.channel = u"127.0.0.1:%1"_s.arg(port);
+        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{7, hosts}, *m_profile);
+        m_launcher->show();
+        auto *errorView = m_launcher->findChild<QWidget *>(u"errorView"_s);
+        QVERIFY(errorView);
+        QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), LoadTimeout);
+        QVERIFY(!m_launcher->browser()->isVisible()); // not the engine's own error page
+        const QString message = m_launcher->findChild<QLabel *>(u"errorMessage"_s)->text();
+        QVERIFY2(message.startsWith(u"游戏大厅加载失败"_s) && message.contains(u"秒后自动重试"_s),
+                 qPrintable(message));
+        QVERIFY(m_launcher->findChild<QPushButton *>(u"retryButton"_s)->isVisible());
+
+        QVERIFY(later.start(port));
+        const QUrl lobby(u"http://127.0.0.1:%1/wd/"_s.arg(port));
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher->browser()->webPage()->url(), lobby, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!errorView->isVisible(), LoadTimeout);
+        QTRY_VERIFY(m_launcher->browser()->isVisible());
+        QCOMPARE(later.requestCount(u"/wd/"_s, "GET"), 1);
     }
 
     void testButtonNavigatesToTheTextAsIs_data()

@@ -2,6 +2,7 @@
 #include "clientwindows.h"
 #include "webtest.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -57,6 +58,15 @@ private:
         return true;
     }
 
+    // The player's click into the lobby, once it is loaded.
+    void clickLobby()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!lobby()->isBusy(), LoadTimeout);
+        QWidget *input = launcher()->browser()->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+    }
+
     WebPage *lobby() const { return m_client->lobby(); }
     WebPage *gamePage() const { return m_client->gamePage(); }
     GameWindow *game() const { return m_client->game(); }
@@ -98,7 +108,7 @@ private slots:
         page(u"/with-foreign-relay.html"_s,
              u"<iframe src=\"%1/frame-relays.html\"></iframe>"_s.arg(foreignOrigin()));
         // A lobby opens windows on the player's click only.
-        page(u"/opens-relaying-popup.html"_s,
+        page(u"/click-opens-relaying-popup.html"_s,
              u"<button onclick=\"window.open('%1/popup-relays.html')\" "
              "style=\"position:fixed;left:0;top:0;width:100%;height:100%\">open</button>"_s.arg(origin()));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
@@ -112,6 +122,38 @@ private slots:
         redirect(u"/redirects-tagged"_s, origin() + u"/qvrd/play.html"_s);
         page(u"/page-follows-marked-redirect.html"_s, navigates(origin() + u"/redirects-marked"_s));
         page(u"/page-follows-tagged-redirect.html"_s, navigates(origin() + u"/redirects-tagged"_s));
+
+        // Another site's moves on the lobby, and the lobby's own to other sites.
+        const QString foreign = foreignOrigin();
+        const auto fullPage = [](const QString &attributes) {
+            return u"<button %1 style=\"position:fixed;left:0;top:0;width:100%;height:100%\">go</button>"_s.arg(attributes);
+        };
+        const auto framed = [](const QString &address) {
+            return u"<body style=\"margin:0\"><iframe src=\"%1\" "
+                   "style=\"position:fixed;left:0;top:0;width:100%;height:100%;border:0\"></iframe>"_s.arg(address);
+        };
+        page(u"/fake-login.html"_s, u"<p>your account expired, log in again</p>"_s);
+        page(u"/signin"_s, u"<p>signed in</p>"_s);
+        for (const auto &[name, target] : {std::pair{u"fake"_s, foreign + u"/fake-login.html"_s},
+                                          std::pair{u"tagged"_s, foreign + u"/qvrd/play.html"_s}}) {
+            page(u"/popup-sets-opener-%1.html"_s.arg(name),
+                 u"<script>opener.location = '%1';</script>"_s.arg(target));
+            page(u"/frame-sets-top-%1.html"_s.arg(name),
+                 fullPage(u"onclick=\"top.location = '%1'\""_s.arg(target)));
+            page(u"/click-opens-foreign-popup-%1.html"_s.arg(name),
+                 fullPage(u"onclick=\"window.open('%1/popup-sets-opener-%2.html')\""_s.arg(foreign, name)));
+            page(u"/click-in-foreign-frame-%1.html"_s.arg(name),
+                 framed(u"%1/frame-sets-top-%2.html"_s.arg(foreign, name)));
+        }
+        page(u"/page-goes-abroad.html"_s, navigates(foreign + u"/fake-login.html"_s));
+        page(u"/page-posts-abroad.html"_s,
+             u"<form method=\"post\" action=\"%1/signin\"><input name=\"player\" value=\"p1\"></form>"
+             "<script>setTimeout(function () { document.forms[0].submit(); }, 50);</script>"_s.arg(foreign));
+        redirect(u"/redirects-abroad"_s, foreign + u"/fake-login.html"_s);
+        page(u"/page-follows-redirect-abroad.html"_s, navigates(origin() + u"/redirects-abroad"_s));
+        redirect(u"/redirects-foreign-tagged"_s, foreign + u"/qvrd/play.html"_s);
+        page(u"/page-follows-foreign-redirect.html"_s,
+             navigates(foreign + u"/redirects-foreign-tagged"_s));
         m_profile = std::make_unique<ClientProfile>();
     }
 
@@ -148,7 +190,7 @@ private slots:
         QTest::newRow("frame on another host posts the relay message: ignored")
             << 7 << u"/with-foreign-relay.html"_s << QString() << u"/frame-relays.html"_s;
         QTest::newRow("pop-up on the lobby's host posts to its opener: ignored")
-            << 7 << u"/opens-relaying-popup.html"_s << QString() << u"/popup-relays.html"_s;
+            << 7 << u"/click-opens-relaying-popup.html"_s << QString() << u"/popup-relays.html"_s;
         QTest::newRow("channel 1: lobby navigates to a tagged address")
             << 1 << u"/page-navigates-tagged.html"_s << u"/qvrd/play.html"_s << QString();
         QTest::newRow("channel 1: frame navigates to a tagged address")
@@ -172,12 +214,8 @@ private slots:
         QVERIFY(openLauncher(channelId, lobbyPath));
         QSignalSpy reports(lobby(), &WebPage::beforeNavigate);
 
-        if (lobbyPath == u"/opens-relaying-popup.html"_s) {
-            QTRY_VERIFY_WITH_TIMEOUT(!lobby()->isBusy(), LoadTimeout);
-            QWidget *input = launcher()->browser()->focusProxy();
-            QVERIFY(input);
-            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
-        }
+        if (lobbyPath.startsWith(u"/click-"_s))
+            clickLobby();
         if (gamePath.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(ranPath) >= 1, LoadTimeout);
             if (ranPath == u"/popup-relays.html"_s) {
@@ -220,6 +258,72 @@ private slots:
         // One choice of a server, one request for the game.
         QTest::qWait(500);
         QCOMPARE(m_operator->requestCount(gamePath), 1);
+    }
+
+    // The launcher shows the operator's pages, and another site only where
+    // the lobby itself went; no other site's move hands the game over.
+    void lobbyShowsOnlyWhereItWent_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<QString>("shownPath"); // on the other host; empty: the lobby stays
+
+        QTest::newRow("pop-up on another host sets opener.location: refused")
+            << 7 << u"/click-opens-foreign-popup-fake.html"_s << QString();
+        QTest::newRow("ad frame on another host sets top.location on a click: refused")
+            << 7 << u"/click-in-foreign-frame-fake.html"_s << QString();
+        QTest::newRow("lobby goes to another host: shown under its host")
+            << 7 << u"/page-goes-abroad.html"_s << u"/fake-login.html"_s;
+        QTest::newRow("lobby posts a form to another host: shown under its host")
+            << 7 << u"/page-posts-abroad.html"_s << u"/signin"_s;
+        QTest::newRow("operator host redirects to another host: shown under its host")
+            << 7 << u"/page-follows-redirect-abroad.html"_s << u"/fake-login.html"_s;
+        QTest::newRow("channel 1: pop-up on another host sets opener.location to a tagged address: refused")
+            << 1 << u"/click-opens-foreign-popup-tagged.html"_s << QString();
+        QTest::newRow("channel 1: ad frame sets top.location to a tagged address: refused")
+            << 1 << u"/click-in-foreign-frame-tagged.html"_s << QString();
+        QTest::newRow("channel 1: another host redirects to a tagged address: no game")
+            << 1 << u"/page-follows-foreign-redirect.html"_s << u"/qvrd/play.html"_s;
+    }
+
+    void lobbyShowsOnlyWhereItWent()
+    {
+        QFETCH(int, channelId);
+        QFETCH(QString, lobbyPath);
+        QFETCH(QString, shownPath);
+
+        QVERIFY(openLauncher(channelId, lobbyPath));
+        QSignalSpy refused(lobby(), &WebPage::navigationRefused);
+        if (lobbyPath.startsWith(u"/click-"_s)) {
+            // A frame of another process may miss the first clicks after its load.
+            QVERIFY(QTest::qWaitFor([&] {
+                clickLobby();
+                return QTest::qWaitFor([&] {
+                    return refused.count() >= 1 || lobby()->url() != m_operator->url(lobbyPath)
+                        || game()->isGameLoaded();
+                }, 1000);
+            }, LoadTimeout));
+        }
+        auto *strip = launcher()->findChild<QLabel *>(u"hostStrip"_s);
+        QVERIFY(strip);
+
+        if (shownPath.isEmpty()) {
+            QTest::qWait(500); // time enough for a page that should not come
+            QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
+            QVERIFY(refused.count() >= 1);
+            QCOMPARE(m_operator->requestCount(u"/fake-login.html"_s), 0);
+            QVERIFY(strip->isHidden());
+        } else {
+            const QUrl shown(foreignOrigin() + shownPath);
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), shown, LoadTimeout);
+            QTRY_VERIFY(strip->isVisible());
+            QVERIFY2(strip->text().contains(shown.authority()), qPrintable(strip->text()));
+            QCOMPARE(refused.count(), 0);
+            if (shownPath == u"/signin"_s)
+                QCOMPARE(m_operator->requestCount(shownPath, "POST"), 1);
+        }
+        QVERIFY(!game()->isVisible());
+        QVERIFY(!game()->isGameLoaded());
     }
 
     void laterMarkedNavigationHandsOverAgain()

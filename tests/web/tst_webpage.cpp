@@ -155,9 +155,11 @@ private slots:
             << u"/with-frame.html"_s << QString() << marked << false << u"LOCALHOST"_s;
         QTest::newRow("frame created with that address")
             << u"/with-marked-frame.html"_s << QString() << marked << false << u"ORIGIN"_s;
-        QTest::newRow("page follows a web address")
+        // Any frame or window may have set the page's location: the page
+        // shown is not taken as the sender.
+        QTest::newRow("page follows a web address: sender unknown")
             << u"/opener.html"_s << u"location.href = '/popup.html';"_s << u"ORIGIN/popup.html"_s
-            << true << u"ORIGIN/opener.html"_s;
+            << true << QString();
     }
 
     void beforeNavigateGivesTheRawAddress()
