@@ -3,6 +3,7 @@
 #include "app/clientsession.h"
 #include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
+#include "controls/controlaccessibility.h"
 #include "core/engineargs.h"
 #include "core/graphicsdevice.h"
 #include "core/startupguard.h"
@@ -68,6 +69,7 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     QCoreApplication::setOrganizationName(u"Quelvard"_s);
     QCoreApplication::setApplicationName(u"quelvard"_s);
     QApplication app(commandLine.argc(), commandLine.argv());
+    installControlAccessibility();
     QIcon icon(u":/artwork/icon-48.png"_s);
     icon.addFile(u":/artwork/icon-32.png"_s);
     QApplication::setWindowIcon(icon);

@@ -53,4 +53,9 @@ ClientProfile::ClientProfile(QObject *parent)
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 }
 
-ClientProfile::~ClientProfile() = default;
+ClientProfile::~ClientProfile()
+{
+    // The slot stays taken until the engine has let go of the storage: a
+    // client started meanwhile must not open it while it is still written.
+    delete m_profile;
+}

@@ -45,7 +45,7 @@ DownloadItem::DownloadItem(const QString &fileName, const QString &failure, QWid
 {
     m_ui->setupUi(this);
     setUpButtons();
-    m_ui->fileNameLabel->setText(fileName);
+    showFileName(fileName);
     m_ui->openFolderButton->hide();
     end(failure);
 }
@@ -57,7 +57,7 @@ DownloadItem::DownloadItem(const QString &fileName, Question, QWidget *parent)
 {
     m_ui->setupUi(this);
     setUpButtons();
-    m_ui->fileNameLabel->setText(fileName);
+    showFileName(fileName);
     m_ui->progressBar->hide();
     m_ui->openFolderButton->hide();
     m_ui->allowButton->show();
@@ -113,7 +113,7 @@ void DownloadItem::update()
 {
     if (!m_download || m_ended)
         return;
-    m_ui->fileNameLabel->setText(m_download->downloadFileName());
+    showFileName(m_download->downloadFileName());
     const qint64 received = m_download->receivedBytes();
     const qint64 total = m_download->totalBytes();
 
@@ -140,6 +140,13 @@ void DownloadItem::update()
         end(u"下载失败：%1"_s.arg(m_download->interruptReasonString()));
         return;
     }
+}
+
+void DownloadItem::showFileName(const QString &name)
+{
+    m_ui->fileNameLabel->setText(name);
+    // Every row has the same buttons: the file tells them apart.
+    setAccessibleName(name);
 }
 
 void DownloadItem::end(const QString &status)

@@ -46,6 +46,7 @@ signals:
 private:
     void setUpButtons();
     void update();
+    void showFileName(const QString &name);
     void end(const QString &status);
     void openFolder();
     void allow();

@@ -35,6 +35,7 @@ DownloadShelf::DownloadShelf(QWidget *parent)
     m_layout->addStretch();
     rows->setLayout(m_layout);
     m_scroll->setObjectName(u"downloadScroll"_s);
+    m_scroll->setAccessibleName(u"下载列表"_s);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

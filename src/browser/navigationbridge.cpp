@@ -57,7 +57,6 @@ void NavigationBridge::setWebAddressMarks(const QStringList &marks)
 void NavigationBridge::setGuardedHosts(const QStringList &hosts)
 {
     m_guardedHosts = hosts;
-    m_guarded = true;
     installScript();
 }
 
@@ -71,7 +70,7 @@ void NavigationBridge::installScript()
         return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
     };
     const QString settings = u"\nvar WEB_MARKS = "_s + literal(m_webAddressMarks)
-        + u";\nvar GUARDED_HOSTS = "_s + (m_guarded ? literal(m_guardedHosts) : u"null"_s) + u";\n"_s;
+        + u";\nvar GUARDED_HOSTS = "_s + (m_guardedHosts ? literal(*m_guardedHosts) : u"null"_s) + u";\n"_s;
 
     QWebEngineScript script;
     script.setName(ScriptName);

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QWebChannel;
 class QWebEnginePage;
@@ -50,7 +51,6 @@ private:
     QWebChannel *m_channel;
     quint32 m_world;
     QStringList m_webAddressMarks;
-    QStringList m_guardedHosts;
-    bool m_guarded = false;
+    std::optional<QStringList> m_guardedHosts;
     LeaveHandler m_leaveHandler;
 };

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
@@ -152,6 +153,14 @@ bool PopupBrowserWindow::refuseNavigation(const QString &address, bool isMainFra
 
 void PopupBrowserWindow::closeEvent(QCloseEvent *event)
 {
+    // The window goes once its page's dialog has given up waiting: the page
+    // must not go while the engine waits in it.
+    if (page()->isShowingDialog()) {
+        event->ignore();
+        page()->dismissDialog();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     // Its downloads' rows go with it: none may run on unseen.
     if (m_downloads->mayClose(this))
         QWidget::closeEvent(event);

@@ -7,6 +7,7 @@
 #include "core/pagerules.h"
 
 #include <QWebChannel>
+#include <QWebEngineView>
 
 #include <optional>
 
@@ -22,6 +23,7 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     connect(replies, &ScriptReplies::replied, this, &WebPage::settleScript);
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_busy = true;
+        m_dialogsStopped = false;
         // Their document is going: no answer will come.
         abandonScripts();
     });
@@ -268,3 +270,46 @@ void WebPage::answerPermission(const QUrl &origin, Feature feature)
                              : PermissionDeniedByUser);
 }
 #endif
+
+PageDialog::Answer WebPage::showDialog(PageDialog::Question question)
+{
+    // Dialogs one after another: offer to stop them, as browsers do.
+    constexpr qint64 QuickSuccessionMs = 5000;
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    if (m_dialogsStopped || !view)
+        return {};
+    question.offerToStop = m_lastDialogClosed.isValid() && m_lastDialogClosed.elapsed() < QuickSuccessionMs;
+    m_dialogOpen = true;
+    emit dialogOpened();
+    const auto alive = m_alive;
+    const PageDialog::Answer answer = PageDialog::ask(view, question);
+    if (!*alive)
+        return {};
+    m_dialogOpen = false;
+    m_lastDialogClosed.start();
+    if (answer.stopDialogs) {
+        qCInfo(lcNavigation).noquote() << "The player stopped the dialogs of" << url().toDisplayString();
+        m_dialogsStopped = true;
+    }
+    return answer;
+}
+
+void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message)
+{
+    showDialog({PageDialog::Kind::Alert, securityOrigin, message, {}, false});
+}
+
+bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &message)
+{
+    return showDialog({PageDialog::Kind::Confirm, securityOrigin, message, {}, false}).accepted;
+}
+
+bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
+                               const QString &defaultValue, QString *result)
+{
+    const PageDialog::Answer answer =
+        showDialog({PageDialog::Kind::Prompt, securityOrigin, message, defaultValue, false});
+    if (answer.accepted && result)
+        *result = answer.text;
+    return answer.accepted;
+}

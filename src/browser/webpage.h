@@ -1,8 +1,10 @@
 #pragma once
 
+#include "browser/pagedialog.h"
 #include "core/lobbynavigation.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QWebEnginePage>
@@ -78,6 +80,11 @@ public:
     using MainFrameGuard = std::function<bool(const LobbyNavigation &navigation)>;
     void guardMainFrame(const QStringList &hosts, MainFrameGuard mayShow);
 
+    // A JavaScript dialog of the page's is open (it waits for the player).
+    bool isShowingDialog() const { return m_dialogOpen; }
+    // Declines the open dialog, if any.
+    void dismissDialog() { emit dialogDismissRequested(); }
+
     // What a page may ask for: requests are denied unless allowed here.
     enum class Permission { MouseLock, Geolocation };
     void allowPermission(Permission permission) { m_allowedPermissions.append(permission); }
@@ -96,9 +103,16 @@ signals:
     void overflowRuleApplied();
     // The main frame's guard refused to go to `url`.
     void navigationRefused(const QUrl &url);
+    void dialogOpened();
+    void dialogDismissRequested();
+
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &message) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &message) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &message, const QString &defaultValue,
+                          QString *result) override;
 
 private:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -106,6 +120,9 @@ private:
 #else
     void answerPermission(const QUrl &origin, Feature feature);
 #endif
+    // Asks the player in the page's window; declined while the player has
+    // stopped the page's dialogs.
+    PageDialog::Answer showDialog(PageDialog::Question question);
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
     bool documentAsksToLeave(const QString &address, const QUrl &senderOrigin);
     // Who started a main-frame navigation, and the document that sent its
@@ -138,6 +155,10 @@ private:
     QUrl m_lastMainRequest;
     NavigationStart m_chainStart = NavigationStart::Client;
     bool m_busy = false;
+    bool m_dialogOpen = false;
+    // Until the page loads again.
+    bool m_dialogsStopped = false;
+    QElapsedTimer m_lastDialogClosed;
     // Script callbacks still pending when the page goes are called during its
     // destruction; they check this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -2,7 +2,9 @@
 
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "core/processend.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -10,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -52,10 +56,12 @@ void PagePanel::createView(ClientProfile &profile, Loads loads, const QString &p
     Q_ASSERT(!m_view);
     m_pageName = pageName;
     m_view = new WebView(profile, this);
+    m_view->setAccessibleName(pageName);
     if (loads == Loads::Followed) {
         m_view->hide();
         setUpLoadBar();
         setUpErrorView();
+        setUpStuckNotice();
         followLoads();
     }
     fitBrowser();
@@ -75,6 +81,7 @@ void PagePanel::setUpLoadBar()
 {
     m_loadProgress = new QProgressBar(this);
     m_loadProgress->setObjectName(u"loadProgress"_s);
+    m_loadProgress->setAccessibleName(u"加载进度"_s);
     m_loadProgress->setRange(0, 100);
     m_loadProgress->setTextVisible(false);
     m_loadProgress->setStyleSheet(u"QProgressBar { border: none; background: transparent; }"
@@ -150,6 +157,10 @@ void PagePanel::load(const QString &address)
 
 void PagePanel::refresh()
 {
+    if (isPageStuck()) {
+        reloadStuckPage();
+        return;
+    }
     // Nothing has been loaded yet: there is nothing to load again.
     if (const QString address = page()->currentAddress(); !address.isEmpty())
         page()->navigate(address);
@@ -206,16 +217,28 @@ QWidget *PagePanel::errorView() const
 
 void PagePanel::onRenderProcessTerminated(int status)
 {
+    m_asking.invalidate();
+    m_stuckNotice->hide();
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
     m_retryTimer->stop();
+    // Ended by the client for not answering: no crash, and loaded again.
+    if (std::exchange(m_endingRenderer, false)) {
+        reloadSoon();
+        return;
+    }
     if (m_crashPolicy.onCrash() == CrashReloadPolicy::Action::Reload) {
-        // Reloading from inside the engine's own notification is not safe.
-        QTimer::singleShot(0, page(), [page = page()] { page->triggerAction(QWebEnginePage::Reload); });
+        reloadSoon();
         return;
     }
     m_failedUrl.clear();
     showError(u"%1多次意外退出，已停止自动重新加载。"_s.arg(m_pageName));
+}
+
+void PagePanel::reloadSoon()
+{
+    // Reloading from inside the engine's own notification is not safe.
+    QTimer::singleShot(0, page(), [page = page()] { page->triggerAction(QWebEnginePage::Reload); });
 }
 
 void PagePanel::onLoadFailed(const QUrl &url, const QString &error)
@@ -247,4 +270,88 @@ void PagePanel::retry()
         page()->triggerAction(QWebEnginePage::Reload);
     else
         page()->load(m_failedUrl);
+}
+
+void PagePanel::setUpStuckNotice()
+{
+    m_stuckNotice = new QFrame(this);
+    m_stuckNotice->setObjectName(u"stuckNotice"_s);
+    m_stuckNotice->setAccessibleName(u"页面没有响应"_s);
+    m_stuckNotice->setStyleSheet(u"#stuckNotice { background-color: #f2e6c9; border-bottom: 1px solid #6b4a22; }"
+                                 " QLabel { color: #3a2410; }"_s);
+    auto *text = new QLabel(u"%1没有响应。"_s.arg(m_pageName.isEmpty() ? u"页面"_s : m_pageName),
+                            m_stuckNotice);
+    auto *reload = new QPushButton(u"重新加载"_s, m_stuckNotice);
+    reload->setObjectName(u"reloadStuckButton"_s);
+    auto *layout = new QHBoxLayout(m_stuckNotice);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->addWidget(text, 1);
+    layout->addWidget(reload);
+    m_stuckNotice->hide();
+    connect(reload, &QPushButton::clicked, this, &PagePanel::reloadStuckPage);
+
+    m_pulse = new QTimer(this);
+    m_pulse->setInterval(std::chrono::seconds(2));
+    connect(m_pulse, &QTimer::timeout, this, &PagePanel::checkResponsiveness);
+    m_pulse->start();
+    // Time spent loading or waiting on the player is no silence.
+    WebPage *page = this->page();
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_asking.invalidate(); });
+    connect(page, &WebPage::dialogOpened, this, [this] { m_asking.invalidate(); });
+}
+
+void PagePanel::setResponsivenessCheck(std::chrono::milliseconds interval, std::chrono::milliseconds deadline)
+{
+    if (m_pulse)
+        m_pulse->setInterval(interval);
+    m_deadline = deadline;
+}
+
+bool PagePanel::isPageStuck() const
+{
+    return m_stuckNotice && m_stuckNotice->isVisible();
+}
+
+void PagePanel::checkResponsiveness()
+{
+    WebPage *page = this->page();
+    const bool watched = m_inUse && m_view->isVisible() && !page->isBusy() && !page->isShowingDialog()
+        && page->lifecycleState() == QWebEnginePage::LifecycleState::Active;
+    if (!watched) {
+        m_asking.invalidate();
+        return;
+    }
+    if (m_asking.isValid()) {
+        if (m_asking.elapsed() > m_deadline.count() && !m_stuckNotice->isVisible()) {
+            m_stuckNotice->setGeometry(0, 0, width(), m_stuckNotice->sizeHint().height());
+            m_stuckNotice->show();
+            m_stuckNotice->raise();
+        }
+        return;
+    }
+    const int question = ++m_question;
+    m_asking.start();
+    page->runJavaScript(u"0"_s, WebPage::ClientWorld, [panel = QPointer<PagePanel>(this), question](const QVariant &) {
+        if (!panel || panel->m_question != question)
+            return;
+        panel->m_asking.invalidate();
+        panel->m_stuckNotice->hide();
+    });
+}
+
+void PagePanel::reloadStuckPage()
+{
+    m_stuckNotice->hide();
+    m_asking.invalidate();
+    const qint64 pid = page()->renderProcessPid();
+    if (pid <= 0) {
+        page()->triggerAction(QWebEnginePage::Reload);
+        return;
+    }
+    // The engine cannot stop a renderer that runs a script forever.
+    m_endingRenderer = true;
+    if (!endProcess(pid)) {
+        m_endingRenderer = false;
+        page()->triggerAction(QWebEnginePage::Reload);
+    }
 }

@@ -2,8 +2,11 @@
 
 #include "core/crashpolicy.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QUrl>
+
+#include <chrono>
 
 class ClientProfile;
 class QLabel;
@@ -18,7 +21,9 @@ class WebView;
 // follows its loads, a load bar, reloads after renderer crashes and an error
 // view with a retry button, so that the player is never left in front of an
 // empty panel; a page that could not be reached is tried again by itself.
-// Such a page stays hidden until its first document is loaded.
+// Such a page stays hidden until its first document is loaded. Its page is
+// also asked now and then whether it still answers: a page that does not
+// gets a notice whose button ends its stuck renderer and loads it again.
 class PagePanel : public QFrame
 {
     Q_OBJECT
@@ -48,6 +53,13 @@ public:
     // a form submission comes back by GET, without the submitted data.
     void refresh();
 
+    // How often a shown page is asked whether it answers, and how long it may
+    // take before it counts as stuck.
+    void setResponsivenessCheck(std::chrono::milliseconds interval, std::chrono::milliseconds deadline);
+    bool isPageStuck() const;
+    // Ends the stuck renderer and loads the page again.
+    void reloadStuckPage();
+
     // Replaces the limit on reloads after renderer crashes.
     void setCrashPolicy(const CrashReloadPolicy &policy) { m_crashPolicy = policy; }
     QWidget *errorView() const;
@@ -70,9 +82,12 @@ private:
     void followLoads();
     void adaptDocument();
     void onRenderProcessTerminated(int status);
+    void reloadSoon();
     void onLoadFailed(const QUrl &url, const QString &error);
     void showError(const QString &message);
     void retry();
+    void setUpStuckNotice();
+    void checkResponsiveness();
 
     WebView *m_view = nullptr;
     QProgressBar *m_loadProgress = nullptr;
@@ -81,6 +96,13 @@ private:
     QPushButton *m_retryButton = nullptr;
     QTimer *m_retryTimer = nullptr;
     int m_failedTries = 0;
+    QFrame *m_stuckNotice = nullptr;
+    QTimer *m_pulse = nullptr;
+    std::chrono::milliseconds m_deadline{10000};
+    // The unanswered question to the page, if any, and since when.
+    QElapsedTimer m_asking;
+    int m_question = 0;
+    bool m_endingRenderer = false;
     QString m_pageName;
     CrashReloadPolicy m_crashPolicy;
     bool m_inUse = false;

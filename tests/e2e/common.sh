@@ -59,8 +59,8 @@ operator_up() { # log → our operator runs and holds the port
 # port, not a leftover or another build tree's: it prints its address only once
 # it holds the port (it does not share one), and a fresh one has counted
 # nothing yet.
-start_operator() { # log
-    "$demo" --port "$port" --quiet >"$1" 2>&1 &
+start_operator() { # log [demo operator options...]
+    "$demo" --port "$port" --quiet "${@:2}" >"$1" 2>&1 &
     demo_pid=$!
     wait_for 10 operator_up "$1" || fail "the demo operator did not start on port $port: $(cat "$1")"
     local counts

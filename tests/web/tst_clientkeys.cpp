@@ -1,11 +1,19 @@
+#include "browser/pagedialog.h"
 #include "clientwindows.h"
 #include "webtest.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +90,10 @@ private slots:
         QVERIFY(m_operator->start());
         m_operator->addPage(u"/wd/"_s, "text/html", KeyPage);
         m_operator->addPage(u"/keys-game.html"_s, "text/html", KeyPage);
+        m_operator->addPage(u"/alert-loop.html"_s, "text/html",
+                            "<!DOCTYPE html><title>loop</title><script>setTimeout(function () {"
+                            " for (var i = 0; i < 200; ++i) alert('again ' + i);"
+                            " document.title = 'done'; }, 100);</script>");
         m_profile = std::make_unique<ClientProfile>();
     }
 
@@ -221,6 +233,98 @@ private slots:
         }
         QTRY_VERIFY(!game()->isHiddenToTray());
         QCOMPARE(gamePage()->isAudioMuted(), mutedBefore);
+    }
+    // A page that raises dialog after dialog takes none of the window's ways
+    // out from the player, and may be told to stop.
+    //
+    // The dialog waits in an event loop of its own, below which this test's
+    // own wait is suspended: the player's steps run from a timer, inside it.
+    void dialogLoopLeavesEveryWayOut()
+    {
+        QVERIFY(openWindows());
+        const auto dialog = [this]() -> PageDialog * {
+            for (PageDialog *candidate : game()->findChildren<PageDialog *>()) {
+                if (candidate->isVisible())
+                    return candidate;
+            }
+            return nullptr;
+        };
+        const auto message = [&] { return dialog()->findChild<QLabel *>(u"dialogMessage"_s)->text(); };
+        const auto press = [&](const char16_t *name) {
+            QTest::mouseClick(dialog()->findChild<QAbstractButton *>(QString::fromUtf16(name)), Qt::LeftButton);
+        };
+        QStringList failures;
+        const auto expect = [&](bool holds, const QString &what) {
+            if (!holds)
+                failures.append(what);
+        };
+        QSignalSpy exits(game(), &GameWindow::exitRequested);
+        struct Step
+        {
+            std::function<bool()> when;
+            std::function<void()> then;
+        };
+        const QList<Step> steps{
+            {[&] { return dialog() != nullptr; }, [&] {
+                 expect(dialog()->findChild<QLabel *>(u"dialogOrigin"_s)->text() == m_operator->origin() + u" 显示："_s,
+                        u"the dialog names the frame's origin"_s);
+                 expect(message() == u"again 0"_s, u"the first message: "_s + message());
+                 expect(!game()->browser()->isEnabled(), u"only the page waits"_s);
+                 expect(!dialog()->findChild<QCheckBox *>(u"stopDialogsBox"_s), u"no stop box at first"_s);
+                 press(u"dialogOkButton");
+             }},
+            // The next one comes at once, and offers to stop them.
+            {[&] { return dialog() && message() == u"again 1"_s; }, [&] {
+                 expect(dialog()->findChild<QCheckBox *>(u"stopDialogsBox"_s), u"a stop box the second time"_s);
+                 QTest::keyClick(game()->windowHandle(), Qt::Key_F9);
+             }},
+            // F9 and the tray work while it waits.
+            {[&] { return game()->isHiddenToTray(); }, [&] {
+                 emit game()->trayIcon()->activated(QSystemTrayIcon::Trigger);
+             }},
+            {[&] { return game()->isVisible() && !game()->isHiddenToTray() && dialog(); }, [&] {
+                 dialog()->findChild<QCheckBox *>(u"stopDialogsBox"_s)->setChecked(true);
+                 press(u"dialogOkButton");
+             }},
+            // Stopped: the page runs on to its end without another box.
+            {[&] { return gamePage()->title() == u"done"_s; }, [&] {
+                 expect(!dialog(), u"no dialog once stopped"_s);
+                 expect(game()->browser()->isEnabled(), u"the view takes input again"_s);
+                 gamePage()->triggerAction(QWebEnginePage::Reload);
+             }},
+            // Loaded again, it may ask again; the close button still leaves.
+            {[&] { return dialog() && message() == u"again 0"_s; }, [&] {
+                 auto *close = game()->findChild<QWidget *>(u"closeButton"_s);
+                 QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+                 expect(exits.count() == 1, u"the close button asked the client to end"_s);
+             }},
+        };
+        qsizetype next = 0;
+        QElapsedTimer since;
+        since.start();
+        QTimer player;
+        connect(&player, &QTimer::timeout, this, [&] {
+            if (next == steps.size()) {
+                // Done: stop the page's dialogs, in a hidden window too.
+                for (PageDialog *left : game()->findChildren<PageDialog *>()) {
+                    if (auto *stop = left->findChild<QCheckBox *>(u"stopDialogsBox"_s))
+                        stop->setChecked(true);
+                    left->findChild<QAbstractButton *>(u"dialogOkButton"_s)->click();
+                }
+            } else if (steps.at(next).when()) {
+                steps.at(next++).then();
+            } else if (since.elapsed() > 60000) {
+                failures.append(u"stuck before step %1"_s.arg(next + 1));
+                next = steps.size();
+                gamePage()->navigate(u"about:blank"_s); // ends the dialog's wait
+            }
+        });
+        player.start(50);
+        game()->show();
+        game()->loadGame(m_operator->url(u"/alert-loop.html"_s).toString());
+
+        QTRY_VERIFY_WITH_TIMEOUT(next == steps.size() && !gamePage()->isShowingDialog(), 90000);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; "_s)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/crashpolicy.h"
+#include "forms/pagepanel.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
 #include "webtest.h"
@@ -89,6 +90,7 @@ private slots:
         QVERIFY(m_operator->start());
         m_operator->addPage(u"/standards.html"_s, "text/html",
                             gamePage(u"<title>Standards game</title>"_s));
+        m_operator->addPage(u"/hangs.html"_s, "text/html", gamePage(u"<title>hangs</title>"_s));
         m_operator->addPage(u"/quirks.html"_s, "text/html",
                             gamePage(u"<title>Quirks game</title>"_s, QString()));
         m_operator->addPage(u"/unicode.html"_s, "text/html",
@@ -259,6 +261,46 @@ private slots:
         QVERIFY(killRenderer(page()));
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
         QVERIFY(!m_window->errorView()->isVisible());
+    }
+
+    // A page stuck in a script is noticed; the notice's button, or F5, ends
+    // its renderer and loads it again, which is no crash.
+    void stuckPageIsNoticedAndLoadedAgain_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("重新加载 on the notice") << false;
+        QTest::newRow("F5") << true;
+    }
+
+    void stuckPageIsNoticedAndLoadedAgain()
+    {
+        QFETCH(bool, byKey);
+        m_operator->resetRequestCounts();
+        QVERIFY(openWindow());
+        // No crash reloads at all: a renderer the client ends must not count.
+        m_window->setCrashPolicy(CrashReloadPolicy([] { return qint64(1000); }, 0));
+        auto *panel = m_window->findChild<PagePanel *>();
+        QVERIFY(panel);
+        panel->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
+        QVERIFY(loadGameAndWait(u"/hangs.html"_s));
+        page()->runScript(u"setTimeout(function () { for (;;) {} }, 0);"_s);
+
+        auto *notice = m_window->findChild<QWidget *>(u"stuckNotice"_s);
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), LoadTimeout);
+        const qint64 stuckPid = page()->renderProcessPid();
+        QSignalSpy complete(page(), &WebPage::documentComplete);
+        if (byKey)
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_F5);
+        else
+            QTest::mouseClick(notice->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
+
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QVERIFY(page()->renderProcessPid() != stuckPid);
+        QCOMPARE(evaluate(page(), u"document.title"_s), QVariant(u"hangs"_s)); // it answers again
+        QVERIFY(!notice->isVisible());
+        QVERIFY(!m_window->errorView()->isVisible());
+        QCOMPARE(m_operator->requestCount(u"/hangs.html"_s), 2);
     }
 
     void fullScreen_data()

@@ -205,7 +205,18 @@ private slots:
         QCOMPARE(::kill(pid_t(second->processId()), SIGTERM), 0);
         const bool secondEnded = ended(*second, QProcess::NormalExit, 0);
 
-        QVERIFY2(sendsLogin(sent, login) == kept, "Cookie: " + sent);
+        const bool loginSent = sendsLogin(sent, login);
+        if (loginSent != kept) {
+            // Everything there is to look into: both runs' output, every
+            // lobby request's cookies, and the data folders, kept.
+            dir.setAutoRemove(false);
+            qWarning().noquote() << "First run's output:\n" << first->readAll()
+                                 << "\nSecond run's output:\n" << second->readAll()
+                                 << "\nCookie headers of the second run's lobby requests:"
+                                 << m_operator.cookieHeaders(u"/wd/"_s)
+                                 << "\nData folders kept in" << dir.path();
+        }
+        QVERIFY2(loginSent == kept, "Cookie: " + sent);
         QVERIFY2(firstEnded, kept ? "the first run did not end with status 0"
                                   : "the first run was not killed");
         QVERIFY2(secondEnded, "the second run did not end with status 0 on SIGTERM");

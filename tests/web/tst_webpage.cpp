@@ -8,12 +8,15 @@
 #include "webtest.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -104,12 +107,25 @@ private slots:
     void clientsRunningAtOnceGetTheirOwnProfiles()
     {
         QCOMPARE(m_profile->slot(), 0);
+        const QString slotLock = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                + u"/profile-1.lock"_s;
+        std::optional<bool> slotHeldAsTheEngineLetGo;
         {
             ClientProfile second;
             QCOMPARE(second.slot(), 1);
             QVERIFY(second.profile()->persistentStoragePath()
                     != m_profile->profile()->persistentStoragePath());
+            QVERIFY(QFile::exists(slotLock));
+            // Emitted once the engine's profile itself has gone.
+            connect(second.profile(), &QObject::destroyed, this, [&] {
+                QLockFile probe(slotLock);
+                probe.setStaleLockTime(0);
+                slotHeldAsTheEngineLetGo = !probe.tryLock(0);
+            });
         }
+        QVERIFY2(slotHeldAsTheEngineLetGo.has_value(), "the engine's profile went with its client");
+        QVERIFY2(*slotHeldAsTheEngineLetGo,
+                 "the slot was free while the engine still held its storage");
         // A slot is free again once its client has gone.
         ClientProfile third;
         QCOMPARE(third.slot(), 1);

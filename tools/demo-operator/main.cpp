@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <atomic>
 #include <chrono>
@@ -51,9 +52,15 @@ int main(int argc, char *argv[])
             u"Self-entering mode, for timing: the lobby enters server 3 by itself once loaded "
             u"(a plain browser opens /wd/?enter=direct), and the lobby and the game report "
             u"their timings to /_demo/beacon (listed at /_demo/beacons)."_s);
+    const QCommandLineOption serveOption(
+            u"serve"_s,
+            u"Serves FILE for the request target TARGET (path and query, as sent), ahead of the "
+            u"site; for tests that need a page of their own. Repeatable."_s,
+            u"TARGET FILE"_s);
     parser.addOption(portOption);
     parser.addOption(quietOption);
     parser.addOption(autoEnterOption);
+    parser.addOption(serveOption);
 
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
@@ -72,12 +79,36 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // A request target holds no space: the first one ends it.
+    struct ExtraPage
+    {
+        QString target;
+        QByteArray body;
+    };
+    QList<ExtraPage> extraPages;
+    for (const QString &value : parser.values(serveOption)) {
+        const qsizetype space = value.indexOf(u' ');
+        const QString target = value.left(space);
+        if (space < 0 || !target.startsWith(u'/')) {
+            printError(u"invalid --serve '%1' (expected '/target file')"_s.arg(value));
+            return 2;
+        }
+        QFile file(value.mid(space + 1));
+        if (!file.open(QIODevice::ReadOnly)) {
+            printError(u"cannot read '%1': %2"_s.arg(file.fileName(), file.errorString()));
+            return 2;
+        }
+        extraPages.append({target, file.readAll()});
+    }
+
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
 
     DemoOperator server;
     server.setQuiet(parser.isSet(quietOption));
     server.setAutoEnter(parser.isSet(autoEnterOption));
+    for (const ExtraPage &page : std::as_const(extraPages))
+        server.addPage(page.target, "text/html; charset=utf-8", page.body);
     if (!server.start(quint16(port))) {
         std::fprintf(stderr, "demo-operator: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
