@@ -148,7 +148,10 @@ def machine():
 def revision():
     """The commit measured, marked when the work tree differs from it."""
     git = ['git', '-C', os.path.dirname(os.path.abspath(__file__))]
-    head = subprocess.run([*git, 'rev-parse', '--short', 'HEAD'], capture_output=True, text=True)
+    try:
+        head = subprocess.run([*git, 'rev-parse', '--short', 'HEAD'], capture_output=True, text=True)
+    except OSError:
+        return 'unknown'
     if head.returncode != 0:
         return 'unknown'
     dirty = subprocess.run([*git, 'status', '--porcelain', '--untracked-files=no'],
