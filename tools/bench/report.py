@@ -183,8 +183,9 @@ def revision():
         return 'unknown'
     if head.returncode != 0:
         return 'unknown'
-    dirty = subprocess.run([*git, 'status', '--porcelain', '--untracked-files=no'],
-                           capture_output=True, text=True).stdout.strip()
+    # The report and its charts are the bench's own output, not what it measured.
+    dirty = subprocess.run([*git, 'status', '--porcelain', '--untracked-files=no', '--', ':/',
+                            ':(top,exclude)docs/performance*'], capture_output=True, text=True).stdout.strip()
     return head.stdout.strip() + (' (with changes not committed)' if dirty else '')
 
 
