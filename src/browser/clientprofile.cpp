@@ -1,13 +1,20 @@
 #include "browser/clientprofile.h"
 
+#include "core/logging.h"
+#include "core/openfiles.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <chrono>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +22,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int MaxProfileSlots = 16;
+// How long the end of a run waits for the engine to close the profile's
+// cookie database; a few milliseconds as a rule.
+constexpr std::chrono::milliseconds LetGoTimeout{10000};
 
 } // namespace
 
@@ -74,7 +84,20 @@ void ClientProfile::layerCanvases()
 
 ClientProfile::~ClientProfile()
 {
-    // The slot stays taken until the engine has let go of the storage: a
-    // client started meanwhile must not open it while it is still written.
+    const QString cookies = QDir(m_profile->persistentStoragePath()).filePath(u"Cookies"_s);
     delete m_profile;
+    // The engine writes the cookies it still holds (the login among them)
+    // and closes their database on its network thread, which may not have
+    // got to it yet: the process must not end before that, and the slot
+    // stays taken until then.
+    const QDeadlineTimer deadline(LetGoTimeout);
+    while (isOpenInThisProcess(cookies).value_or(false)) {
+        if (deadline.hasExpired()) {
+            qCWarning(lcProfile, "The web engine had not closed %s after %d s: its last cookies may be lost.",
+                      qUtf8Printable(cookies), int(LetGoTimeout.count() / 1000));
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(5);
+    }
 }

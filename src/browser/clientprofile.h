@@ -12,6 +12,8 @@ class QWebEngineProfile;
 //
 // Two clients running at once never share a profile: each takes the first free
 // profile slot, guarded by a lock file, so two accounts can play side by side.
+// Its end waits until the engine has written and closed the cookie database
+// (the login) and only then frees the slot.
 class ClientProfile : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "controls/skinbutton.h"
 
+#include "controls/artworkpicture.h"
+
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,9 +52,10 @@ void SkinButton::setSkinDown(const QPixmap &pixmap)
 
 void SkinButton::loadSkins(const QString &base)
 {
-    setSkinNormal(QPixmap(base + u"-normal.bmp"_s));
-    setSkinOver(QPixmap(base + u"-over.bmp"_s));
-    setSkinDown(QPixmap(base + u"-down.bmp"_s));
+    const qreal ratio = devicePixelRatioF();
+    setSkinNormal(loadArtwork(base + u"-normal.bmp"_s, ratio));
+    setSkinOver(loadArtwork(base + u"-over.bmp"_s, ratio));
+    setSkinDown(loadArtwork(base + u"-down.bmp"_s, ratio));
 }
 
 // An empty picture draws nothing, so whatever was shown before stays.
@@ -69,8 +72,10 @@ void SkinButton::paintEvent(QPaintEvent *)
     if (m_shown.isNull())
         return;
     // Own size, top-left, cut at the edges; any uncovered part keeps the
-    // parent's painting.
+    // parent's painting. A picture of another density than the screen's (2x
+    // on a 1.5x screen) is scaled smoothly, not by dropping pixels.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(0, 0, m_shown);
 }
 
@@ -97,12 +102,14 @@ void SkinButton::mouseReleaseEvent(QMouseEvent *event)
         return;
 
     // Measured against the resting picture as it is now, not the widget, and
-    // inclusive at both ends: one pixel past the right or bottom edge still counts.
+    // inclusive at both ends: one pixel past the right or bottom edge still
+    // counts. In points, as the widget is: a 2x picture has twice the pixels.
     const int x = qFloor(event->position().x());
     const int y = qFloor(event->position().y());
-    if (x < 0 || x > m_skinNormal.width())
+    const QSizeF skin = m_skinNormal.deviceIndependentSize();
+    if (x < 0 || x > skin.width())
         return;
-    if (y < 0 || y > m_skinNormal.height())
+    if (y < 0 || y > skin.height())
         return;
     emit clicked();
 }

@@ -24,7 +24,8 @@ public:
     void setSkinOver(const QPixmap &pixmap);
     void setSkinDown(const QPixmap &pixmap);
     // Sets all three from pictures named <base>-normal.bmp, <base>-over.bmp
-    // and <base>-down.bmp, e.g. ":/artwork/game/close".
+    // and <base>-down.bmp, e.g. ":/artwork/game/close", in the density of the
+    // button's screen (their "@2x" forms above a device pixel ratio of 1).
     void loadSkins(const QString &base);
 
 signals:

@@ -1,7 +1,14 @@
 #include "core/hittest.h"
 
+#include <QtMath>
+
 // The rules are written with left/top/width/height on purpose: QRect::right()
 // and bottom() are one less than left + width and top + height.
+
+QPoint hitPoint(QPointF position)
+{
+    return QPoint(qFloor(position.x()), qFloor(position.y()));
+}
 
 HitArea launcherHitTest(QPoint cursor, QRect frame)
 {

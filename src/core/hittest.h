@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <Qt>
 
@@ -18,6 +19,13 @@ enum class HitArea {
     BottomLeft,
     BottomRight,
 };
+
+// The point of the window grid a pointer position falls in. Above a device
+// pixel ratio of 1 the pointer sits between whole points: rounding would hand
+// the right or lower half of a point to the next one (and truncation would do
+// so left of or above the screen origin); flooring keeps every device pixel
+// with the point that covers it.
+QPoint hitPoint(QPointF position);
 
 // The launcher: its two rightmost columns and two bottom rows resize, every
 // other point of the window drags it. `frame` is the outer geometry in screen

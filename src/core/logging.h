@@ -11,3 +11,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcDrag)      // quelvard.drag: window drags and who c
 Q_DECLARE_LOGGING_CATEGORY(lcHandOff)   // quelvard.handoff: requests for the game that were refused
 Q_DECLARE_LOGGING_CATEGORY(lcNavigation) // quelvard.navigation: the lobby leaving for other sites, or refused
 Q_DECLARE_LOGGING_CATEGORY(lcPopups)    // quelvard.popups: pop-up windows refused
+Q_DECLARE_LOGGING_CATEGORY(lcProfile)   // quelvard.profile: the browser profile not let go of in time

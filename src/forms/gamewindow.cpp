@@ -6,6 +6,7 @@
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "controls/artworkpicture.h"
 #include "core/hittest.h"
 #include "core/windowgeometry.h"
 #include "forms/cachecleandialog.h"
@@ -100,6 +101,10 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::setUpSkins()
 {
+    // The form names the 1x pictures; these are the screen's density.
+    const qreal ratio = devicePixelRatioF();
+    m_ui->titleStrip->setPixmap(loadArtwork(u":/artwork/game/title-strip.png"_s, ratio));
+    m_ui->titleLogo->setPixmap(loadArtwork(u":/artwork/game/title-logo.png"_s, ratio));
     m_ui->closeButton->loadSkins(u":/artwork/game/close"_s);
     m_ui->maximizeButton->loadSkins(u":/artwork/game/maximize"_s);
     m_ui->minimizeButton->loadSkins(u":/artwork/game/minimize"_s);

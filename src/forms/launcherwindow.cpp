@@ -5,6 +5,7 @@
 #include "browser/gamehandoff.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "controls/artworkpicture.h"
 #include "core/hittest.h"
 #include "core/lobbynavigation.h"
 #include "core/pagesecurity.h"
@@ -55,7 +56,7 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
 
     startLobby();
     // The artwork is decoded while the lobby's request is under way.
-    m_background.load(u":/artwork/launcher/background.png"_s);
+    m_background = loadArtwork(u":/artwork/launcher/background.png"_s, devicePixelRatioF());
     setUpSkins();
 }
 
@@ -173,8 +174,11 @@ QList<QRect> LauncherWindow::controlRects() const
 
 QRegion LauncherWindow::shapeFor(const QImage &background, QSize size, const QList<QRect> &controls)
 {
-    // Nearest-neighbour scaling keeps the alpha channel at 0 or 255.
-    const QImage scaled = background.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // One pixel a point whatever the picture's density: the shape is in the
+    // window's points, as its size is. Nearest-neighbour scaling keeps the
+    // alpha channel at 0 or 255.
+    QImage scaled = background.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(1);
     QRegion shape(QBitmap::fromImage(scaled.createAlphaMask()));
     for (const QRect &control : controls)
         shape += control;

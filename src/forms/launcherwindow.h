@@ -40,7 +40,8 @@ public:
     void setVisible(bool visible) override;
 
     // The window's shape: the background's opaque area, as drawn at the
-    // window's size, united with every control so that none is cut.
+    // window's size (in points, whatever the picture's density), united with
+    // every control so that none is cut.
     static QRegion shapeFor(const QImage &background, QSize size, const QList<QRect> &controls);
 
 signals:

@@ -17,7 +17,7 @@ namespace {
 
 QPoint globalPos(const QEvent *event)
 {
-    return static_cast<const QMouseEvent *>(event)->globalPosition().toPoint();
+    return hitPoint(static_cast<const QMouseEvent *>(event)->globalPosition());
 }
 
 bool isLeftButton(const QEvent *event)

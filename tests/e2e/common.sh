@@ -124,12 +124,14 @@ find_window() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | h
 # the launcher's panel at (370,195), 675x360; the card's content starts 386,35
 # into it, 248 wide, and its rows have fixed heights. Sets field_x/_y (the
 # name field), login_x/_y (the gold login button) and server_x/_y (the second
-# server in the grid).
+# server in the grid). A scenario whose client runs scaled sets `scale` (2
+# for QT_SCALE_FACTOR=2): these and the title bar's buttons scale with it.
 lobby_controls() { # x y
-    local panel_x=$(($1 + 370)) panel_y=$(($2 + 195))
-    field_x=$((panel_x + 510)) field_y=$((panel_y + 89))
-    login_x=$((panel_x + 510)) login_y=$((panel_y + 237))
-    server_x=$((panel_x + 574)) server_y=$((panel_y + 196))
+    local s=${scale:-1}
+    local panel_x=$(($1 + 370 * s)) panel_y=$(($2 + 195 * s))
+    field_x=$((panel_x + 510 * s)) field_y=$((panel_y + 89 * s))
+    login_x=$((panel_x + 510 * s)) login_y=$((panel_y + 237 * s))
+    server_x=$((panel_x + 574 * s)) server_y=$((panel_y + 196 * s))
 }
 
 click_at() { # x y [button, 1 unless given]
@@ -323,5 +325,6 @@ title_button() { # name
     menu) index=0 ;; minimize) index=1 ;; maximize | restore) index=2 ;; close) index=3 ;;
     *) fail "no title-bar button '$1'" ;;
     esac
-    button_x=$((gx + gw - 2 - 5 - 124 + 31 * index + 15)) button_y=$((gy + 2 + 15))
+    local s=${scale:-1}
+    button_x=$((gx + gw + (-2 - 5 - 124 + 31 * index + 15) * s)) button_y=$((gy + (2 + 15) * s))
 }

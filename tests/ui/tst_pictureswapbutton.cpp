@@ -27,15 +27,18 @@ QPixmap skin(const QColor &colour)
     return QPixmap::fromImage(image);
 }
 
-// 40 x 30 red, with a magenta column at x = 10 and a magenta lower-left pixel.
-QPixmap keyedSkin()
+// 40 x 30 points red, with a magenta column at x = 10 and a magenta
+// lower-left point; at a ratio of 2 each point is 2 x 2 pixels.
+QPixmap keyedSkin(qreal ratio = 1)
 {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(normalColour);
     for (int y = 0; y < image.height(); ++y)
         image.setPixelColor(10, y, magenta);
     image.setPixelColor(0, 29, magenta);
-    return QPixmap::fromImage(image);
+    QImage dense = image.scaled(image.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    dense.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(dense);
 }
 
 // Messages of the controls' logging category, as "<type>: <text>" unless
@@ -133,16 +136,25 @@ private slots:
         QTest::addColumn<QColor>("setKey");
         QTest::addColumn<QPoint>("probe");
         QTest::addColumn<QColor>("expected");
+        QTest::addColumn<qreal>("ratio");
 
         const QColor none;
-        QTest::newRow("lower-left magenta: magenta column shows face") << none << QPoint(10, 5) << faceColour;
-        QTest::newRow("lower-left magenta: lower-left pixel shows face") << none << QPoint(0, 29) << faceColour;
-        QTest::newRow("lower-left magenta: red stays red") << none << QPoint(5, 5) << normalColour;
-        QTest::newRow("set red key: red shows face") << normalColour << QPoint(5, 5) << faceColour;
-        QTest::newRow("set red key: magenta stays magenta") << normalColour << QPoint(10, 5) << magenta;
-        QTest::newRow("right of the skin: face") << none << QPoint(40, 5) << faceColour;
-        QTest::newRow("below the skin: face") << none << QPoint(5, 30) << faceColour;
-        QTest::newRow("far corner: face") << none << QPoint(104, 104) << faceColour;
+        QTest::newRow("lower-left magenta: magenta column shows face") << none << QPoint(10, 5) << faceColour << 1.0;
+        QTest::newRow("lower-left magenta: lower-left pixel shows face") << none << QPoint(0, 29) << faceColour << 1.0;
+        QTest::newRow("lower-left magenta: red stays red") << none << QPoint(5, 5) << normalColour << 1.0;
+        QTest::newRow("set red key: red shows face") << normalColour << QPoint(5, 5) << faceColour << 1.0;
+        QTest::newRow("set red key: magenta stays magenta") << normalColour << QPoint(10, 5) << magenta << 1.0;
+        QTest::newRow("right of the skin: face") << none << QPoint(40, 5) << faceColour << 1.0;
+        QTest::newRow("below the skin: face") << none << QPoint(5, 30) << faceColour << 1.0;
+        QTest::newRow("far corner: face") << none << QPoint(104, 104) << faceColour << 1.0;
+
+        // A 2x skin keys on its own lower-left pixel and covers its points.
+        QTest::newRow("2x: magenta column shows face") << none << QPoint(10, 5) << faceColour << 2.0;
+        QTest::newRow("2x: lower-left point shows face") << none << QPoint(0, 29) << faceColour << 2.0;
+        QTest::newRow("2x: red stays red") << none << QPoint(5, 5) << normalColour << 2.0;
+        QTest::newRow("2x: last column of the skin stays red") << none << QPoint(39, 5) << normalColour << 2.0;
+        QTest::newRow("2x: right of the skin's points: face") << none << QPoint(40, 5) << faceColour << 2.0;
+        QTest::newRow("2x: below the skin's points: face") << none << QPoint(5, 30) << faceColour << 2.0;
     }
 
     void transparentColour()
@@ -150,9 +162,10 @@ private slots:
         QFETCH(QColor, setKey);
         QFETCH(QPoint, probe);
         QFETCH(QColor, expected);
+        QFETCH(qreal, ratio);
 
         m_button->setTransparentColor(setKey);
-        m_button->setSkinNormal(keyedSkin());
+        m_button->setSkinNormal(keyedSkin(ratio));
         QCOMPARE(shownAt(probe), expected);
     }
 

@@ -16,9 +16,12 @@ const QColor overColour(Qt::green);
 const QColor downColour(Qt::blue);
 const QPoint buttonPos(40, 40);
 
-QPixmap solid(const QSize &size, const QColor &colour)
+// `size` in points; at a device pixel ratio of 2 the picture has twice the
+// pixels each way, as a high-density skin has.
+QPixmap solid(const QSize &size, const QColor &colour, qreal ratio = 1)
 {
-    QPixmap pixmap(size);
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(colour);
     return pixmap;
 }
@@ -67,11 +70,11 @@ private:
         QApplication::sendEvent(m_button, &event);
     }
 
-    void setThreeSkins(const QSize &size)
+    void setThreeSkins(const QSize &size, qreal ratio = 1)
     {
-        m_button->setSkinNormal(solid(size, normalColour));
-        m_button->setSkinOver(solid(size, overColour));
-        m_button->setSkinDown(solid(size, downColour));
+        m_button->setSkinNormal(solid(size, normalColour, ratio));
+        m_button->setSkinOver(solid(size, overColour, ratio));
+        m_button->setSkinDown(solid(size, downColour, ratio));
     }
 
 private slots:
@@ -116,10 +119,19 @@ private slots:
         QCOMPARE(shownAt(), hostColour);
     }
 
+    void drawsAtOwnSizeLeavingTheRestToTheParent_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1x skin") << 1.0;
+        QTest::newRow("2x skin covers its points, not its pixels") << 2.0;
+        QTest::newRow("1.5x skin covers its points, not its pixels") << 1.5;
+    }
+
     void drawsAtOwnSizeLeavingTheRestToTheParent()
     {
+        QFETCH(qreal, ratio);
         m_button->resize(50, 50);
-        m_button->setSkinNormal(solid(QSize(36, 20), normalColour));
+        m_button->setSkinNormal(solid(QSize(36, 20), normalColour, ratio));
         QCOMPARE(shownAt(QPoint(0, 0)), normalColour);
         QCOMPARE(shownAt(QPoint(35, 19)), normalColour);
         QCOMPARE(shownAt(QPoint(36, 10)), hostColour);
@@ -165,21 +177,34 @@ private slots:
         QTest::addColumn<QSize>("controlSize");
         QTest::addColumn<QPoint>("releaseAt");
         QTest::addColumn<bool>("clicks");
+        QTest::addColumn<qreal>("ratio");
 
         const QSize s36(36, 36);
-        QTest::newRow("top-left corner") << s36 << s36 << QPoint(0, 0) << true;
-        QTest::newRow("one past bottom-right still clicks") << s36 << s36 << QPoint(36, 36) << true;
-        QTest::newRow("one past the right edge, top row") << s36 << s36 << QPoint(36, 0) << true;
-        QTest::newRow("left of the skin") << s36 << s36 << QPoint(-1, 10) << false;
-        QTest::newRow("two past the right edge") << s36 << s36 << QPoint(37, 10) << false;
-        QTest::newRow("above the skin") << s36 << s36 << QPoint(10, -1) << false;
-        QTest::newRow("two past the bottom edge") << s36 << s36 << QPoint(10, 37) << false;
+        QTest::newRow("top-left corner") << s36 << s36 << QPoint(0, 0) << true << 1.0;
+        QTest::newRow("one past bottom-right still clicks") << s36 << s36 << QPoint(36, 36) << true << 1.0;
+        QTest::newRow("one past the right edge, top row") << s36 << s36 << QPoint(36, 0) << true << 1.0;
+        QTest::newRow("left of the skin") << s36 << s36 << QPoint(-1, 10) << false << 1.0;
+        QTest::newRow("two past the right edge") << s36 << s36 << QPoint(37, 10) << false << 1.0;
+        QTest::newRow("above the skin") << s36 << s36 << QPoint(10, -1) << false << 1.0;
+        QTest::newRow("two past the bottom edge") << s36 << s36 << QPoint(10, 37) << false << 1.0;
         QTest::newRow("control wider than skin, beyond skin width")
-            << s36 << QSize(80, 80) << QPoint(50, 10) << false;
+            << s36 << QSize(80, 80) << QPoint(50, 10) << false << 1.0;
         QTest::newRow("control taller than skin, beyond skin height")
-            << s36 << QSize(80, 80) << QPoint(10, 50) << false;
+            << s36 << QSize(80, 80) << QPoint(10, 50) << false << 1.0;
         QTest::newRow("skin larger than control, off the control but on the skin")
-            << QSize(60, 60) << s36 << QPoint(50, 50) << true;
+            << QSize(60, 60) << s36 << QPoint(50, 50) << true << 1.0;
+
+        // High-density skins: the rule counts the picture's points, which are
+        // the widget's, not its pixels (twice as many each way at 2x).
+        QTest::newRow("2x: one past bottom-right still clicks") << s36 << s36 << QPoint(36, 36) << true << 2.0;
+        QTest::newRow("2x: two past the right edge") << s36 << s36 << QPoint(37, 10) << false << 2.0;
+        QTest::newRow("2x: two past the bottom edge") << s36 << s36 << QPoint(10, 37) << false << 2.0;
+        QTest::newRow("2x: within its pixels' count but past its points")
+            << s36 << QSize(80, 80) << QPoint(50, 50) << false << 2.0;
+        QTest::newRow("2x: skin larger than control, off the control but on the skin")
+            << QSize(60, 60) << s36 << QPoint(50, 50) << true << 2.0;
+        QTest::newRow("1.5x: one past the right edge") << s36 << s36 << QPoint(36, 10) << true << 1.5;
+        QTest::newRow("1.5x: two past the right edge") << s36 << s36 << QPoint(37, 10) << false << 1.5;
     }
 
     void releaseRule()
@@ -188,9 +213,10 @@ private slots:
         QFETCH(QSize, controlSize);
         QFETCH(QPoint, releaseAt);
         QFETCH(bool, clicks);
+        QFETCH(qreal, ratio);
 
         m_button->resize(controlSize);
-        setThreeSkins(skinSize);
+        setThreeSkins(skinSize, ratio);
         QSignalSpy spy(m_button, &SkinButton::clicked);
 
         enter();

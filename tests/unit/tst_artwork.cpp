@@ -125,6 +125,30 @@ private slots:
         QVERIFY2(notDrawn.isEmpty(), qPrintable(u"not drawn: "_s + notDrawn.join(u", "_s)));
     }
 
+    // High-density screens show name@2x.ext, drawn at twice the size; a
+    // picture without it would quietly stay soft there.
+    void everyPictureHasItsTwiceAsLargeForm_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const QString &file : std::as_const(m_drawn)) {
+            if (file.startsWith(u"artwork/"_s) && !file.contains(u"@2x."_s))
+                QTest::newRow(qPrintable(file)) << file;
+        }
+    }
+
+    void everyPictureHasItsTwiceAsLargeForm()
+    {
+        QFETCH(QString, file);
+        const qsizetype dot = file.lastIndexOf(u'.');
+        const QString dense = file.left(dot) + u"@2x"_s + file.mid(dot);
+        QVERIFY2(m_drawn.contains(dense), qPrintable(dense + u" is not drawn"_s));
+        const QImage single(m_output.filePath(file));
+        const QImage doubled(m_output.filePath(dense));
+        QVERIFY(!single.isNull());
+        QCOMPARE(doubled.size(), single.size() * 2);
+        QCOMPARE(doubled.format(), single.format());
+    }
+
     void drawnMatchesCommitted_data()
     {
         QTest::addColumn<QString>("file");

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -562,7 +563,14 @@ private slots:
         server.setQuiet(true);
         QVERIFY(server.start());
         auto client = clientFor(server);
-        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        // The operator's clock: QDateTime's may read a coarser one, which can
+        // lag a few milliseconds behind it.
+        const auto now = [] {
+            return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count());
+        };
+        const qint64 before = now();
         // What sendBeacon sends for a string.
         const auto result = method == "POST"
                 ? client->Post("/_demo/beacon", payload.toStdString(), "text/plain;charset=UTF-8")
@@ -583,7 +591,8 @@ private slots:
         const QJsonObject entry = beacons.first().toObject();
         QCOMPARE(entry.value(u"body"_s).toObject(), QJsonDocument::fromJson(payload).object());
         const qint64 received = qint64(entry.value(u"received"_s).toDouble());
-        QVERIFY(received >= before && received <= QDateTime::currentMSecsSinceEpoch());
+        QVERIFY2(received >= before && received <= now(),
+                 qPrintable(u"received %1, asked between %2 and now"_s.arg(received).arg(before)));
     }
 
     void beaconsKeptInOrderAndCleared()

@@ -141,6 +141,66 @@ private slots:
         QCOMPARE(gameHitTest(point, frame, maximized), expected);
     }
 
+    // Above a device pixel ratio of 1 the pointer reports positions between
+    // whole points (device pixel / ratio, the screen at the origin here). Each
+    // device pixel must count for the point that covers it, so that every area
+    // keeps exactly its points' device pixels on any screen.
+    void devicePixels_data()
+    {
+        QTest::addColumn<QPoint>("devicePixel");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<bool>("game");
+        QTest::addColumn<HitArea>("expected");
+
+        // The launcher: the right band starts at point 1232, the bottom band at 739.
+        QTest::newRow("2x launcher: 2nd device pixel of the third-last column drags")
+            << QPoint(2463, 790) << 2.0 << Launcher << false << HitArea::Caption;
+        QTest::newRow("2x launcher: 1st device pixel of the second-last column resizes")
+            << QPoint(2464, 790) << 2.0 << Launcher << false << HitArea::Right;
+        QTest::newRow("2x launcher: 2nd device pixel of the third-last row drags")
+            << QPoint(1000, 1477) << 2.0 << Launcher << false << HitArea::Caption;
+        QTest::newRow("2x launcher: last device pixel resizes both ways")
+            << QPoint(2467, 1481) << 2.0 << Launcher << false << HitArea::BottomRight;
+        QTest::newRow("2x launcher: device pixel just left of the window")
+            << QPoint(199, 790) << 2.0 << Launcher << false << HitArea::Client;
+        QTest::newRow("2x launcher: its first device pixel drags")
+            << QPoint(200, 100) << 2.0 << Launcher << false << HitArea::Caption;
+        // Left of and above the origin: point -369 is the third-last column,
+        // -1500 the first; halves there are not rounded toward zero either.
+        QTest::newRow("2x launcher left of the origin: 2nd device pixel of the third-last column drags")
+            << QPoint(-737, -1110) << 2.0 << LauncherFarAway << false << HitArea::Caption;
+        QTest::newRow("2x launcher left of the origin: device pixel just left of the window")
+            << QPoint(-3001, -1110) << 2.0 << LauncherFarAway << false << HitArea::Client;
+        QTest::newRow("2x launcher above the origin: device pixel just above the window")
+            << QPoint(-2000, -1801) << 2.0 << LauncherFarAway << false << HitArea::Client;
+
+        // The game window at 1.5: device pixel 292 is point 194.67, the left
+        // band's last; 202 is 134.67, the title strip's last row.
+        QTest::newRow("1.5x game: last device pixel of the left band resizes")
+            << QPoint(292, 750) << 1.5 << Game << true << HitArea::Left;
+        QTest::newRow("1.5x game: first device pixel after the left band")
+            << QPoint(293, 750) << 1.5 << Game << true << HitArea::Client;
+        QTest::newRow("1.5x game: last device row of the title strip drags")
+            << QPoint(1200, 202) << 1.5 << Game << true << HitArea::Caption;
+        QTest::newRow("1.5x game: first device row under the title strip")
+            << QPoint(1200, 203) << 1.5 << Game << true << HitArea::Client;
+        QTest::newRow("1.5x game: device pixel just left of the window")
+            << QPoint(287, 750) << 1.5 << Game << true << HitArea::Client;
+    }
+
+    void devicePixels()
+    {
+        QFETCH(QPoint, devicePixel);
+        QFETCH(qreal, ratio);
+        QFETCH(QRect, frame);
+        QFETCH(bool, game);
+        QFETCH(HitArea, expected);
+
+        const QPoint point = hitPoint(QPointF(devicePixel) / ratio);
+        QCOMPARE(game ? gameHitTest(point, frame, false) : launcherHitTest(point, frame), expected);
+    }
+
     void edgesAndCursor_data()
     {
         QTest::addColumn<HitArea>("area");

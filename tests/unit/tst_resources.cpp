@@ -1,6 +1,7 @@
 // The pictures compiled into the client, checked through their resource paths
 // for what the windows rely on: sizes, encodings, the launcher's cut-out
-// outline and the three faces of each skin button.
+// outline and the three faces of each skin button; each also in its twice as
+// large form for high-density screens, name@2x.ext.
 
 #include <QBuffer>
 #include <QFile>
@@ -19,12 +20,22 @@ constexpr int PictureWidth = 1115;
 constexpr int WindowWidth = 1134;
 
 const QString BackgroundPath = u":/artwork/launcher/background.png"_s;
+const QString DenseBackgroundPath = u":/artwork/launcher/background@2x.png"_s;
 
 const QStringList SkinStems = {
     u"launcher/close"_s, u"launcher/home"_s,   u"launcher/recharge"_s, u"launcher/service"_s,
     u"launcher/forum"_s, u"game/close"_s,      u"game/maximize"_s,     u"game/minimize"_s,
     u"game/menu"_s,      u"game/restore"_s,
 };
+
+// ":/artwork/tray.png" at scale 2 is ":/artwork/tray@2x.png".
+QString atScale(const QString &path, int scale)
+{
+    if (scale == 1)
+        return path;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return path.left(dot) + u"@%1x"_s.arg(scale) + path.mid(dot);
+}
 
 QByteArray readResource(const QString &path)
 {
@@ -98,12 +109,14 @@ OutlineStats outlineStats(const QImage &source)
 }
 
 // A window rectangle of the launcher mapped onto the narrower picture, which
-// the window shows stretched to its width.
-QRect pictureArea(const QRect &windowArea)
+// the window shows stretched to its width, drawn at `scale` pixels a point.
+QRect pictureArea(const QRect &windowArea, int scale)
 {
-    const int left = windowArea.left() * PictureWidth / WindowWidth;
-    const int right = ((windowArea.right() + 1) * PictureWidth + WindowWidth - 1) / WindowWidth - 1;
-    return QRect(QPoint(left, windowArea.top()), QPoint(right, windowArea.bottom()));
+    const int width = PictureWidth * scale;
+    const int left = windowArea.left() * width / WindowWidth;
+    const int right = ((windowArea.right() + 1) * width + WindowWidth - 1) / WindowWidth - 1;
+    return QRect(QPoint(left, windowArea.top() * scale),
+                 QPoint(right, (windowArea.bottom() + 1) * scale - 1));
 }
 
 // The first pixel in the area that is not fully opaque, if any.
@@ -167,8 +180,11 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("encoding");
 
+        // Each picture and its twice-as-large form, in the same encoding.
         auto row = [](const QString &path, QSize size, const QString &encoding) {
             QTest::newRow(qPrintable(path)) << path << size << encoding;
+            const QString dense = atScale(path, 2);
+            QTest::newRow(qPrintable(dense)) << dense << size * 2 << encoding;
         };
         row(BackgroundPath, QSize(1115, 691), u"PNG 8-bit RGBA"_s);
         for (const QString &stem : SkinStems) {
@@ -211,6 +227,7 @@ private slots:
 
         const QImage background(BackgroundPath);
         QTest::newRow("committed background") << background << true << true << true;
+        QTest::newRow("committed background at 2x") << QImage(DenseBackgroundPath) << true << true << true;
 
         // Each flaw planted in a copy, so that only its own check trips.
         QImage halfAlpha = background.convertToFormat(QImage::Format_ARGB32);
@@ -246,27 +263,34 @@ private slots:
     void opaqueUnderControls_data()
     {
         QTest::addColumn<QRect>("windowArea");
+        QTest::addColumn<int>("scale");
         QTest::addColumn<bool>("opaque");
 
-        QTest::newRow("lobby browser") << QRect(370, 195, 675, 360) << true;
-        QTest::newRow("official-site button") << QRect(370, 104, 130, 60) << true;
-        QTest::newRow("recharge button") << QRect(500, 104, 130, 60) << true;
-        QTest::newRow("service button") << QRect(785, 104, 130, 60) << true;
-        QTest::newRow("forum button") << QRect(915, 104, 130, 60) << true;
-        QTest::newRow("close button") << QRect(1050, 60, 36, 36) << true;
-        QTest::newRow("top-left corner is cut away") << QRect(0, 0, 20, 20) << false;
-        QTest::newRow("bottom-right corner is cut away") << QRect(1110, 680, 24, 11) << false;
+        auto row = [](const char *name, QRect windowArea, bool opaque) {
+            QTest::newRow(name) << windowArea << 1 << opaque;
+            QTest::addRow("%s, at 2x", name) << windowArea << 2 << opaque;
+        };
+        row("lobby browser", QRect(370, 195, 675, 360), true);
+        row("official-site button", QRect(370, 104, 130, 60), true);
+        row("recharge button", QRect(500, 104, 130, 60), true);
+        row("service button", QRect(785, 104, 130, 60), true);
+        row("forum button", QRect(915, 104, 130, 60), true);
+        row("close button", QRect(1050, 60, 36, 36), true);
+        row("top-left corner is cut away", QRect(0, 0, 20, 20), false);
+        row("bottom-right corner is cut away", QRect(1110, 680, 24, 11), false);
     }
 
     // The window shape comes from the picture; the controls must sit on it.
     void opaqueUnderControls()
     {
         QFETCH(QRect, windowArea);
+        QFETCH(int, scale);
         QFETCH(bool, opaque);
 
-        const QImage background = QImage(BackgroundPath).convertToFormat(QImage::Format_ARGB32);
+        const QImage background =
+                QImage(atScale(BackgroundPath, scale)).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!background.isNull());
-        const QRect area = pictureArea(windowArea);
+        const QRect area = pictureArea(windowArea, scale);
         QVERIFY(background.rect().contains(area));
         const std::optional<QPoint> hole = firstSeeThrough(background, area);
         if (opaque && hole)
@@ -277,22 +301,26 @@ private slots:
     void skinFaces_data()
     {
         QTest::addColumn<QString>("stem");
-        for (const QString &stem : SkinStems)
-            QTest::newRow(qPrintable(stem)) << stem;
+        QTest::addColumn<int>("scale");
+        for (const QString &stem : SkinStems) {
+            QTest::newRow(qPrintable(stem)) << stem << 1;
+            QTest::addRow("%s at 2x", qPrintable(stem)) << stem << 2;
+        }
     }
 
     // Pressing shows the resting face; only hovering changes the look.
     void skinFaces()
     {
         QFETCH(QString, stem);
+        QFETCH(int, scale);
         const QString base = u":/artwork/"_s + stem;
-        const QByteArray normalBytes = readResource(base + u"-normal.bmp"_s);
-        const QByteArray downBytes = readResource(base + u"-down.bmp"_s);
+        const QByteArray normalBytes = readResource(atScale(base + u"-normal.bmp"_s, scale));
+        const QByteArray downBytes = readResource(atScale(base + u"-down.bmp"_s, scale));
         QVERIFY(!normalBytes.isEmpty());
         QCOMPARE(downBytes, normalBytes);
 
         const QImage normal = QImage::fromData(normalBytes);
-        const QImage over(base + u"-over.bmp"_s);
+        const QImage over(atScale(base + u"-over.bmp"_s, scale));
         QVERIFY(!over.isNull());
         QCOMPARE(over.size(), normal.size());
         QVERIFY(over != normal);

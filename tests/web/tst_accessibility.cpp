@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <functional>
@@ -120,8 +121,10 @@ void walk(QAccessibleInterface *node, const QString &parentPath, bool parentShow
 
     if (role == QAccessible::NoRole)
         result.faults.append(where + u": no role"_s);
-    // A widget that paints something of its own and says not what it is.
-    if (role == QAccessible::Client && node->childCount() == 0)
+    // A widget that paints something of its own and says not what it is. A
+    // web view is the engine's: the page under it appears once an assistive
+    // technology asks for it (Qt 6.8 builds it only then).
+    if (role == QAccessible::Client && node->childCount() == 0 && !qobject_cast<QWebEngineView *>(object))
         result.faults.append(where + u": a bare client area, no role of its own"_s);
     if (name.isEmpty() && needsName(node))
         result.faults.append(where + u": "_s + roleName(role) + u" without a name"_s);

@@ -304,14 +304,15 @@ private slots:
                 page, u"window.open('/counted.html?n=%1', '_blank', '%2')"_s.arg(n).arg(features));
             QVERIFY(popup);
             // The page's own request to size its window comes after it opened.
-            QTest::qWait(200);
+            if (n == 0 && !pageSize.isEmpty())
+                QTRY_COMPARE(popup->view()->size(), pageSize);
+            else
+                QTest::qWait(200);
             const QRect frame = popup->frameGeometry();
             QVERIFY2(workArea.contains(frame),
                      qPrintable(u"pop-up %1 at %2,%3 %4x%5"_s.arg(n + 1).arg(frame.x()).arg(frame.y())
                                     .arg(frame.width()).arg(frame.height())));
             QCOMPARE(popup->screen(), screen);
-            if (n == 0 && !pageSize.isEmpty())
-                QCOMPARE(popup->view()->size(), pageSize);
             for (const QRect &other : std::as_const(frames))
                 QVERIFY(qAbs(frame.x() - other.x()) >= 16 && qAbs(frame.y() - other.y()) >= 16);
             frames.append(frame);

@@ -4,9 +4,11 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
+#include "core/openfiles.h"
 #include "demooperator.h"
 #include "webtest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -15,10 +17,83 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include <sched.h>
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Holds the engine's network thread back for a while: on the CPU it is
+// confined to, a busy thread of normal priority runs while it has the idle
+// one, so it gets to its work only late, as on a loaded machine. Then it runs
+// as before.
+class NetworkThreadHeldBack
+{
+public:
+    explicit NetworkThreadHeldBack(std::chrono::milliseconds holdFor)
+    {
+        const QDir tasks(u"/proc/self/task"_s);
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + u"/comm"_s));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "NetworkService")
+                m_thread = pid_t(task.toInt());
+        }
+        if (m_thread == 0 || ::sched_getaffinity(0, sizeof m_all, &m_all) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &m_all)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        const sched_param idle{};
+        if (::sched_setaffinity(m_thread, sizeof one, &one) != 0
+            || ::sched_setscheduler(m_thread, SCHED_IDLE, &idle) != 0)
+            return;
+        m_busy = std::thread([this, one, holdFor] {
+            ::sched_setaffinity(0, sizeof one, &one);
+            const auto until = std::chrono::steady_clock::now() + holdFor;
+            while (!m_stop.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until) {
+            }
+            release();
+        });
+        m_holding = true;
+    }
+
+    ~NetworkThreadHeldBack()
+    {
+        m_stop = true;
+        if (m_busy.joinable())
+            m_busy.join();
+    }
+
+    bool isHolding() const { return m_holding; }
+
+private:
+    void release()
+    {
+        const sched_param normal{};
+        ::sched_setscheduler(m_thread, SCHED_OTHER, &normal);
+        ::sched_setaffinity(m_thread, sizeof m_all, &m_all);
+    }
+
+    pid_t m_thread = 0;
+    cpu_set_t m_all{};
+    std::thread m_busy;
+    std::atomic<bool> m_stop = false;
+    bool m_holding = false;
+};
+
+} // namespace
 
 class TestWebPage : public QObject
 {
@@ -164,6 +239,40 @@ private slots:
         QCOMPARE(evaluate(page, u"getComputedStyle("_s + element + u").willChange"_s, QWebEngineScript::MainWorld)
                      .toString(),
                  willChange);
+    }
+
+    // The login a page set a moment before the end is written before the
+    // profile has gone, however far behind the engine's network thread is.
+    void cookiesAreWrittenBeforeTheProfileGoes()
+    {
+        m_operator->addPage(u"/sets-cookie.html"_s, "text/html", "<!DOCTYPE html><title>c</title>",
+                            {{"Set-Cookie", "kept=yes; Max-Age=600; Path=/"}});
+        m_operator->addPage(u"/sends-cookie.html"_s, "text/html", "<!DOCTYPE html><title>c</title>");
+        const auto loadIn = [this](ClientProfile &profile, const QString &path) {
+            QWebEnginePage page(profile.profile());
+            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+            page.load(m_operator->url(path));
+            return loaded.wait(15000) && loaded.first().first().toBool();
+        };
+
+        auto second = std::make_unique<ClientProfile>();
+        QCOMPARE(second->slot(), 1);
+        const QString cookies = QDir(second->profile()->persistentStoragePath()).filePath(u"Cookies"_s);
+        QVERIFY(loadIn(*second, u"/sets-cookie.html"_s));
+        QTRY_COMPARE(isOpenInThisProcess(cookies), std::optional<bool>(true));
+        {
+            NetworkThreadHeldBack heldBack(std::chrono::seconds(1));
+            QVERIFY2(heldBack.isHolding(), "the engine's network thread was not found or not held back");
+            second.reset();
+            QCOMPARE(isOpenInThisProcess(cookies), std::optional<bool>(false));
+        }
+
+        // The next client of the slot sends it.
+        m_operator->resetRequestCounts();
+        ClientProfile next;
+        QCOMPARE(next.slot(), 1);
+        QVERIFY(loadIn(next, u"/sends-cookie.html"_s));
+        QCOMPARE(m_operator->cookieHeaders(u"/sends-cookie.html"_s), QList<QByteArray>{"kept=yes"});
     }
 
     void overflowRule_data()

@@ -27,9 +27,10 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
                             float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-QImage blankImage(int width, int height, QColor fill)
+QImage blankImage(int width, int height, QColor fill, int scale)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(fill);
     return image;
 }

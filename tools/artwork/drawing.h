@@ -55,7 +55,9 @@ inline const QColor CrimsonDark = rgb(0x3c0906);
 inline const QColor Cream = rgb(0xf6e6c4);
 } // namespace Ink
 
-QImage blankImage(int width, int height, QColor fill = Qt::transparent);
+// A picture of width x height points drawn at `scale` pixels a point: its
+// painters draw in points, so one drawing code serves every density.
+QImage blankImage(int width, int height, QColor fill = Qt::transparent, int scale = 1);
 void setupPainter(QPainter &p);
 QLinearGradient metalGradient(qreal y0, qreal y1, qreal brighten = 0);
 

@@ -9,9 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace artwork {
 
-QImage icon(int size)
+QImage icon(int size, int scale)
 {
-    QImage image = blankImage(size, size);
+    QImage image = blankImage(size, size, Qt::transparent, scale);
     QPainter p(&image);
     setupPainter(p);
     const QPointF c(size / 2.0, size / 2.0);
@@ -20,7 +20,8 @@ QImage icon(int size)
         return image;
     }
     // Tray size: the gilt ring shrinks to a line and the letter is drawn
-    // hinted, so it stays readable at 16 pixels.
+    // hinted, so it stays readable at 16 pixels. Vertical hinting is all that
+    // Qt 6.4 did for this font; Qt 6.8's full hinting snaps it otherwise.
     QRadialGradient field(c - QPointF(2, 2.5), size * 0.6);
     field.setColorAt(0, rgb(0xe0402c));
     field.setColorAt(1, rgb(0x6a0c08));
@@ -30,8 +31,8 @@ QImage icon(int size)
     p.setPen(QPen(Ink::Gold, 1.1));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(c, size / 2.0 - 1.6, size / 2.0 - 1.6);
-    QFont font = notoFont(u"Noto Sans CJK SC"_s, size * 0.64, QFont::Bold);
-    font.setHintingPreference(QFont::PreferFullHinting);
+    QFont font = letteringFont(Lettering::Sans, size * 0.64);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     requireGlyphs(font, u"Q"_s);
     p.setFont(font);
     p.setPen(rgb(0xfff0b8));

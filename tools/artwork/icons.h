@@ -8,8 +8,9 @@
 
 namespace artwork {
 
-// The emblem; below 24 pixels a simpler tray form.
-QImage icon(int size);
+// The emblem, `size` points square at `scale` pixels a point; below 24 points
+// a simpler tray form.
+QImage icon(int size, int scale);
 // An icon container with one uncompressed 32-bit DIB per image: the form every
 // Windows version reads for sizes below 256.
 QByteArray icoFile(const QList<QImage> &images);

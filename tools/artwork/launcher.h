@@ -1,4 +1,4 @@
-// Launcher background, 1115 x 691, shown stretched to the 1134 x 691 window.
+// Launcher background, 1115 x 691 points, shown stretched to the 1134 x 691 window.
 // The shapes and the layers of the background are shared by the files that
 // draw them; the skin buttons are cut from the finished background.
 
@@ -71,8 +71,9 @@ void drawCrest(QPainter &p, const LauncherLayout &l);
 void drawGround(QPainter &p);
 void drawFigure(QPainter &p);
 
-QImage launcherBackground();
+QImage launcherBackground(int scale);
 
+// The buttons take the density of the background they are cut from.
 QImage backgroundUnder(const QImage &background, const QRectF &pictureRect, QSize size);
 QImage linkButton(const QImage &under, const QString &label, bool hover);
 QImage closeButton(const QImage &under, bool hover);

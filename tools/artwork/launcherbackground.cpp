@@ -18,6 +18,7 @@ namespace {
 QImage hardenOutline(const QImage &art, const QPainterPath &outline)
 {
     QImage mask(art.size(), QImage::Format_Grayscale8);
+    mask.setDevicePixelRatio(art.devicePixelRatio());
     mask.fill(0);
     {
         QPainter p(&mask);
@@ -25,6 +26,7 @@ QImage hardenOutline(const QImage &art, const QPainterPath &outline)
         p.fillPath(outline, Qt::white);
     }
     QImage out(art.size(), QImage::Format_ARGB32);
+    out.setDevicePixelRatio(art.devicePixelRatio());
     const QColor edge = Ink::Edge;
     for (int y = 0; y < art.height(); ++y) {
         const auto *src = reinterpret_cast<const QRgb *>(art.constScanLine(y));
@@ -163,7 +165,7 @@ void drawGround(QPainter &p)
     p.drawPath(ground);
 }
 
-QImage launcherBackground()
+QImage launcherBackground(int scale)
 {
     const LauncherLayout l;
     const Figure figure;
@@ -173,7 +175,7 @@ QImage launcherBackground()
                                          .united(figure.silhouette())
                                          .simplified();
 
-    QImage art = blankImage(BackgroundWidth, BackgroundHeight);
+    QImage art = blankImage(BackgroundWidth, BackgroundHeight, Qt::transparent, scale);
     {
         QPainter p(&art);
         setupPainter(p);

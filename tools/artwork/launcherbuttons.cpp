@@ -13,10 +13,13 @@ namespace artwork {
 
 QImage backgroundUnder(const QImage &background, const QRectF &pictureRect, QSize size)
 {
-    QImage image = blankImage(size.width(), size.height(), Ink::Edge);
+    const qreal scale = background.devicePixelRatio();
+    QImage image = blankImage(size.width(), size.height(), Ink::Edge, int(scale));
     QPainter p(&image);
     setupPainter(p);
-    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), background, pictureRect);
+    // The source rectangle counts the background's pixels, not its points.
+    const QRectF source(pictureRect.topLeft() * scale, pictureRect.size() * scale);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), background, source);
     return image;
 }
 
@@ -25,7 +28,7 @@ QImage linkButton(const QImage &under, const QString &label, bool hover)
     QImage image = under;
     QPainter p(&image);
     setupPainter(p);
-    const QRectF plate = QRectF(image.rect()).adjusted(3.5, 4.5, -3.5, -4.5);
+    const QRectF plate = QRectF(QPointF(0, 0), image.deviceIndependentSize()).adjusted(3.5, 4.5, -3.5, -4.5);
     const QPainterPath shape = chamferedRect(plate, 9);
 
     QLinearGradient fill(0, plate.top(), 0, plate.bottom());

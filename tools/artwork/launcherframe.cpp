@@ -52,6 +52,9 @@ void drawFrame(QPainter &p, const LauncherLayout &l)
 
     p.save();
     p.setClipPath(outline);
+    // The grain is one shade a point: at a higher density a point's pixels
+    // share it rather than blur into the next point's.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(0, 0, panelTexture(QSize(BackgroundWidth, BackgroundHeight), 0x1234abcdu));
     // A faint warm light from the top of the panel.
     QRadialGradient warmth(QPointF(l.centreX, 40), 520);

@@ -1,5 +1,6 @@
-// Fonts. The lettering must come from the Noto CJK families; a fallback font
-// would quietly draw boxes instead of the button labels.
+// Fonts. The lettering comes from fonts bundled with the generator, never the
+// system's: another release of a font outlines and hints its letters a shade
+// apart, and the committed pictures would no longer match what is drawn.
 
 #include "lettering.h"
 
@@ -13,11 +14,29 @@ using namespace Qt::StringLiterals;
 
 namespace artwork {
 
-QFont notoFont(const QString &family, qreal pixelSize, QFont::Weight weight)
+namespace {
+
+QString familyOf(Lettering face)
 {
-    QFont font(family);
+    return face == Lettering::Serif ? u"Quelvard Lettering Serif"_s : u"Quelvard Lettering Sans"_s;
+}
+
+} // namespace
+
+void loadLetteringFonts()
+{
+    for (const QString &file : { u":/lettering/lettering-serif-bold.otf"_s,
+                                 u":/lettering/lettering-sans-bold.otf"_s }) {
+        if (QFontDatabase::addApplicationFont(file) < 0)
+            fail(u"cannot load the bundled font %1"_s.arg(file));
+    }
+}
+
+QFont letteringFont(Lettering face, qreal pixelSize)
+{
+    QFont font(familyOf(face));
     font.setPixelSize(qRound(pixelSize));
-    font.setWeight(weight);
+    font.setWeight(QFont::Bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
@@ -25,20 +44,19 @@ QFont notoFont(const QString &family, qreal pixelSize, QFont::Weight weight)
 
 void requireGlyphs(const QFont &font, const QString &text)
 {
-    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-    if (!raw.isValid() || !raw.familyName().startsWith(u"Noto"_s))
-        fail(u"font %1 is not installed (got %2); install fonts-noto-cjk"_s.arg(
-                font.family(), raw.familyName()));
+    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Any);
+    if (!raw.isValid() || raw.familyName() != font.family())
+        fail(u"font %1 is not the bundled one (got %2)"_s.arg(font.family(), raw.familyName()));
     for (const char32_t c : text.toUcs4()) {
         if (c != U' ' && !raw.supportsCharacter(c))
-            fail(u"font %1 has no glyph for U+%2"_s.arg(raw.familyName())
+            fail(u"font %1 has no glyph for U+%2; add it in fonts/make-fonts"_s.arg(raw.familyName())
                          .arg(quint32(c), 4, 16, QLatin1Char('0')));
     }
 }
 
 QFont serifBold(qreal pixelSize)
 {
-    return notoFont(u"Noto Serif CJK SC"_s, pixelSize, QFont::Bold);
+    return letteringFont(Lettering::Serif, pixelSize);
 }
 
 QPainterPath textPath(const QString &text, const QFont &font, QPointF centre)

@@ -1,4 +1,5 @@
-// Lettering from the Noto CJK fonts, and the brand mark that carries it.
+// Lettering from the fonts bundled with the generator (fonts/, cut from Noto
+// CJK), and the brand mark that carries it.
 
 #pragma once
 
@@ -9,8 +10,14 @@
 
 namespace artwork {
 
-QFont notoFont(const QString &family, qreal pixelSize, QFont::Weight weight);
-// Fails unless the font is a Noto font with a glyph for every character.
+enum class Lettering { Serif, Sans };
+
+// Makes the bundled fonts known; fails if one does not load.
+void loadLetteringFonts();
+// Bold, unhinted.
+QFont letteringFont(Lettering face, qreal pixelSize);
+// Fails unless the font is the bundled one with a glyph for every character:
+// a fallback font would quietly draw other shapes, or boxes.
 void requireGlyphs(const QFont &font, const QString &text);
 QFont serifBold(qreal pixelSize);
 // Text as an outline centred on a point, so it can take gradients and strokes.

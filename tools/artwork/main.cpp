@@ -3,12 +3,14 @@
 //
 //   artwork-generator <artwork-dir> [<windows-dir>]
 //
-// writes the pictures into <artwork-dir> (resources/artwork) and the Windows
-// icon into <windows-dir> (default: <artwork-dir>/../windows). The output is
-// the same bytes on every run with the same fonts installed.
+// writes the pictures into <artwork-dir> (resources/artwork), each also at
+// twice the size as name@2x.ext, and the Windows icon into <windows-dir>
+// (default: <artwork-dir>/../windows). The lettering comes from fonts bundled
+// with the generator, so the output is the same on every system.
 
 #include "icons.h"
 #include "launcher.h"
+#include "lettering.h"
 #include "output.h"
 #include "titlebar.h"
 
@@ -26,17 +28,30 @@ using namespace artwork;
 
 namespace {
 
-void generate(const QDir &artwork, const QDir &windows)
+// "launcher/close-normal.bmp" at scale 2 is "launcher/close-normal@2x.bmp":
+// the name Qt's high-density lookup expects.
+QString atScale(const QString &file, int scale)
 {
-    const QImage background = launcherBackground();
-    savePngRgba(background, artwork.filePath(u"launcher/background.png"_s));
+    if (scale == 1)
+        return file;
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return file.left(dot) + u"@%1x"_s.arg(scale) + file.mid(dot);
+}
+
+// Every picture at one density; the Windows icon only once, at scale 1.
+void generate(const QDir &artwork, int scale)
+{
+    auto path = [&](const QString &file) { return artwork.filePath(atScale(file, scale)); };
+
+    const QImage background = launcherBackground(scale);
+    savePngRgba(background, path(u"launcher/background.png"_s));
 
     auto saveSkins = [&](const QString &stem, const std::function<QImage(bool)> &draw) {
         const QImage normal = draw(false);
-        saveBmp(normal, artwork.filePath(stem + u"-normal.bmp"_s));
-        saveBmp(draw(true), artwork.filePath(stem + u"-over.bmp"_s));
+        saveBmp(normal, path(stem + u"-normal.bmp"_s));
+        saveBmp(draw(true), path(stem + u"-over.bmp"_s));
         // Pressing shows the resting face.
-        saveBmp(normal, artwork.filePath(stem + u"-down.bmp"_s));
+        saveBmp(normal, path(stem + u"-down.bmp"_s));
     };
 
     const LauncherLayout l;
@@ -60,19 +75,21 @@ void generate(const QDir &artwork, const QDir &windows)
     };
     for (const auto &[stem, glyph] : titleButtons) {
         const Glyph g = glyph;
-        saveSkins(u"game/"_s + stem, [g](bool hover) { return titleButton(g, hover); });
+        saveSkins(u"game/"_s + stem, [g, scale](bool hover) { return titleButton(g, hover, scale); });
     }
 
-    savePngRgb(titleLogo(), artwork.filePath(u"game/title-logo.png"_s));
-    savePngRgb(titleBackground(9), artwork.filePath(u"game/title-strip.png"_s));
-    saveBmp(titleTile(), artwork.filePath(u"game/title-tile.bmp"_s));
+    savePngRgb(titleLogo(scale), path(u"game/title-logo.png"_s));
+    savePngRgb(titleBackground(9, scale), path(u"game/title-strip.png"_s));
+    saveBmp(titleTile(scale), path(u"game/title-tile.bmp"_s));
 
-    savePngRgba(icon(16), artwork.filePath(u"tray.png"_s));
-    const QImage icon48 = icon(48);
-    const QImage icon32 = icon(32);
-    savePngRgba(icon48, artwork.filePath(u"icon-48.png"_s));
-    savePngRgba(icon32, artwork.filePath(u"icon-32.png"_s));
-    writeFile(windows.filePath(u"quelvard.ico"_s), icoFile({ icon48, icon32 }));
+    savePngRgba(icon(16, scale), path(u"tray.png"_s));
+    savePngRgba(icon(48, scale), path(u"icon-48.png"_s));
+    savePngRgba(icon(32, scale), path(u"icon-32.png"_s));
+}
+
+void generateWindowsIcon(const QDir &windows)
+{
+    writeFile(windows.filePath(u"quelvard.ico"_s), icoFile({ icon(48, 1), icon(32, 1) }));
 }
 
 } // namespace
@@ -92,7 +109,10 @@ int main(int argc, char *argv[])
     const QDir artwork(args.at(1));
     const QDir windows(args.size() == 3 ? args.at(2) : artwork.filePath(u"../windows"_s));
     try {
-        generate(artwork, windows);
+        loadLetteringFonts();
+        for (const int scale : { 1, 2 })
+            generate(artwork, scale);
+        generateWindowsIcon(windows);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "artwork-generator: %s\n", e.what());
         return 1;

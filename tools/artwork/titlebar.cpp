@@ -11,15 +11,16 @@ namespace artwork {
 
 namespace {
 
-// The title bar's colour by row: a bright orange top line over a dark red
-// gradient. Tile, strip, logo and buttons all use it, so they line up.
-QColor titleRow(int y)
+// The title bar's colour at a height in points: a bright orange top line over
+// a dark red gradient. Tile, strip, logo and buttons all use it, so they line
+// up. A row of pixels takes the colour at its top edge.
+QColor titleRow(qreal y)
 {
-    if (y == 0)
+    if (y < 1)
         return rgb(0xffa438);
-    if (y == 1)
+    if (y < 2)
         return rgb(0xc4561c);
-    const qreal t = qreal(y - 2) / (TitleHeight - 3);
+    const qreal t = (y - 2) / (TitleHeight - 3);
     if (t < 0.2)
         return mix(rgb(0x9a2616), rgb(0x7e1a10), t / 0.2);
     return mix(rgb(0x7e1a10), rgb(0x3e0806), (t - 0.2) / 0.8);
@@ -27,21 +28,21 @@ QColor titleRow(int y)
 
 } // namespace
 
-QImage titleBackground(int width)
+QImage titleBackground(int width, int scale)
 {
-    QImage image = blankImage(width, TitleHeight);
-    for (int y = 0; y < TitleHeight; ++y) {
+    QImage image = blankImage(width, TitleHeight, Qt::transparent, scale);
+    for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        const QRgb c = titleRow(y).rgba();
-        for (int x = 0; x < width; ++x)
+        const QRgb c = titleRow(qreal(y) / scale).rgba();
+        for (int x = 0; x < image.width(); ++x)
             line[x] = c;
     }
     return image;
 }
 
-QImage titleTile()
+QImage titleTile(int scale)
 {
-    QImage image = titleBackground(70);
+    QImage image = titleBackground(70, scale);
     QPainter p(&image);
     setupPainter(p);
     p.setClipRect(QRect(0, 2, 70, TitleHeight - 2));
@@ -58,21 +59,27 @@ QImage titleTile()
                                   QPointF(x + 1, 16) }));
     }
     p.end();
+    // The grain is one shade a point, drawn in the same order at every density.
     Noise noise(0x7117e5u);
     for (int y = 2; y < TitleHeight; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < 70; ++x) {
             const int grain = int(noise.next() % 5) - 2;
-            line[x] = qRgb(qBound(0, qRed(line[x]) + grain, 255), qBound(0, qGreen(line[x]) + grain, 255),
-                           qBound(0, qBlue(line[x]) + grain, 255));
+            for (int dy = 0; dy < scale; ++dy) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y * scale + dy));
+                for (int dx = 0; dx < scale; ++dx) {
+                    QRgb &px = line[x * scale + dx];
+                    px = qRgb(qBound(0, qRed(px) + grain, 255), qBound(0, qGreen(px) + grain, 255),
+                              qBound(0, qBlue(px) + grain, 255));
+                }
+            }
         }
     }
     return image;
 }
 
-QImage titleLogo()
+QImage titleLogo(int scale)
 {
-    QImage image = titleBackground(148);
+    QImage image = titleBackground(148, scale);
     QPainter p(&image);
     setupPainter(p);
     drawEmblem(p, QPointF(15.5, 15.5), 11.5);
@@ -87,9 +94,9 @@ QImage titleLogo()
     return image;
 }
 
-QImage titleButton(Glyph glyph, bool hover)
+QImage titleButton(Glyph glyph, bool hover, int scale)
 {
-    QImage image = titleBackground(30);
+    QImage image = titleBackground(30, scale);
     QPainter p(&image);
     setupPainter(p);
     const QRectF face(3.5, 3.5, 23, 23);

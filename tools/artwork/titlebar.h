@@ -9,13 +9,14 @@ namespace artwork {
 
 constexpr int TitleHeight = 30;
 
-QImage titleBackground(int width);
-// 70 px wide and repeated across the bar, so the pattern has a 70 px period.
-QImage titleTile();
-QImage titleLogo();
+// Sizes in points; `scale` pixels a point.
+QImage titleBackground(int width, int scale);
+// 70 points wide and repeated across the bar, so the pattern has a 70 point period.
+QImage titleTile(int scale);
+QImage titleLogo(int scale);
 
 enum class Glyph { Close, Maximize, Minimize, Menu, Restore };
 
-QImage titleButton(Glyph glyph, bool hover);
+QImage titleButton(Glyph glyph, bool hover, int scale);
 
 } // namespace artwork
