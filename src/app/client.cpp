@@ -28,12 +28,14 @@ void showStartupError(const QString &text)
 // The windows of one run, in the order they are created. Every way out
 // leaves the event loop, so the windows and then the profile go in order and
 // the profile writes its cookies before the process ends.
-int runWindows(const ChannelConfig &channel)
+int runWindows(const ChannelConfig &channel, bool softwarePages)
 {
     // Declared first so that it goes last: a second request to end, while
     // the profile writes, is caught too.
     std::optional<TerminationSignals> termination;
     ClientProfile profile;
+    if (softwarePages)
+        profile.layerCanvases();
     // Made after the profile and so gone before it, with the pages they hold.
     ClientSession session(channel, profile);
     QObject::connect(&session, &ClientSession::exitRequested, qApp, &QCoreApplication::quit,
@@ -59,13 +61,17 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     // Without graphics hardware, OpenGL is emulated on the CPU, which costs
     // more than painting pages in software, as browsers do on such machines.
     // Nothing needs OpenGL then, and not loading it saves memory and time.
-    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !hasGraphicsDevice()) {
+    const bool softwareChosen = !qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !hasGraphicsDevice();
+    if (softwareChosen) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
             qputenv("QT_XCB_GL_INTEGRATION", "none");
     } else {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
+    // The engine paints pages as Qt Quick paints (whose graphicsApi() does
+    // not say Software even once set so).
+    const bool softwarePages = softwareChosen || qEnvironmentVariable("QT_QUICK_BACKEND") == u"software"_s;
     QCoreApplication::setOrganizationName(u"Quelvard"_s);
     QCoreApplication::setApplicationName(u"quelvard"_s);
     QApplication app(commandLine.argc(), commandLine.argv());
@@ -78,5 +84,5 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     // the client ends only through its own exits.
     app.setQuitOnLastWindowClosed(false);
 
-    return runGuarded([&] { return runWindows(channel); }, showStartupError);
+    return runGuarded([&] { return runWindows(channel, softwarePages); }, showStartupError);
 }

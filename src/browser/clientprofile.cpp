@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include <chrono>
@@ -61,6 +63,23 @@ ClientProfile::ClientProfile(QObject *parent)
     // without one (the launcher's, for its link buttons) says so itself.
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+}
+
+void ClientProfile::layerCanvases()
+{
+    // :where() weighs nothing, so a page's own will-change for its canvases
+    // still decides.
+    QWebEngineScript script;
+    script.setName(u"canvas-layers"_s);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(u"if (document.documentElement) {\n"
+                         "    const style = document.createElement('style');\n"
+                         "    style.textContent = ':where(canvas) { will-change: transform; }';\n"
+                         "    (document.head || document.documentElement).append(style);\n"
+                         "}\n"_s);
+    m_profile->scripts()->insert(script);
 }
 
 ClientProfile::~ClientProfile()

@@ -25,6 +25,12 @@ public:
     QWebEngineProfile *profile() const { return m_profile; }
     int slot() const { return m_slot; }
 
+    // Gives every canvas of every page a compositing layer of its own. For
+    // pages painted in software: there the engine draws a canvas into the
+    // page's tiles, and an animating one has all that lies over it (a title,
+    // a menu) rasterized again every frame.
+    void layerCanvases();
+
 private:
     std::unique_ptr<QLockFile> m_lock;
     int m_slot = 0;

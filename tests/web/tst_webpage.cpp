@@ -153,7 +153,15 @@ private slots:
         m_operator->addPage(u"/with-frame.html"_s, "text/html",
                             "<!DOCTYPE html><title>f</title><iframe src=\"http://localhost:"
                                 + QByteArray::number(m_operator->port()) + "/frame-navigates.html\"></iframe>");
+        m_operator->addPage(u"/canvas.html"_s, "text/html", "<!DOCTYPE html><canvas id=\"c\"></canvas>");
+        m_operator->addPage(u"/canvas-in-frame.html"_s, "text/html",
+                            "<!DOCTYPE html><iframe src=\"/canvas.html\"></iframe>");
+        m_operator->addPage(u"/canvas-own-rule.html"_s, "text/html",
+                            "<!DOCTYPE html><style>canvas { will-change: auto; }</style><canvas id=\"c\"></canvas>");
+        m_operator->addPage(u"/no-canvas.html"_s, "text/html", "<!DOCTYPE html><div id=\"c\">text</div>");
         m_profile = std::make_unique<ClientProfile>();
+        // As the client does where pages are painted in software.
+        m_profile->layerCanvases();
         m_popups = std::make_unique<PopupWindows>(*m_profile);
     }
 
@@ -204,6 +212,33 @@ private slots:
         // A slot is free again once its client has gone.
         ClientProfile third;
         QCOMPARE(third.slot(), 1);
+    }
+
+    void canvasesGetLayers_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("willChange");
+
+        const QString inPage = u"document.getElementById('c')"_s;
+        QTest::newRow("canvas of the page") << u"/canvas.html"_s << inPage << u"transform"_s;
+        QTest::newRow("canvas in a frame")
+            << u"/canvas-in-frame.html"_s << u"frames[0].document.getElementById('c')"_s << u"transform"_s;
+        QTest::newRow("the page's own rule decides") << u"/canvas-own-rule.html"_s << inPage << u"auto"_s;
+        QTest::newRow("other elements untouched") << u"/no-canvas.html"_s << inPage << u"auto"_s;
+    }
+
+    void canvasesGetLayers()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, element);
+        QFETCH(QString, willChange);
+
+        WebPage *page = load(path);
+        QVERIFY(page);
+        QCOMPARE(evaluate(page, u"getComputedStyle("_s + element + u").willChange"_s, QWebEngineScript::MainWorld)
+                     .toString(),
+                 willChange);
     }
 
     // The login a page set a moment before the end is written before the

@@ -10,7 +10,7 @@ import os
 import sys
 import time
 
-from report import chart, report_block, revision, summarize, table, write_report
+from report import chart, qt_series, report_block, revision, summarize, table, thread_table, write_report
 from running import Bench, RunError, log, start_operator, wait_for_operator
 from sampling import CLOCK_TICKS, busy_ticks, tree_ticks
 
@@ -30,8 +30,10 @@ def main():
     parser.add_argument('--json', help='write every run\'s figures here')
     parser.add_argument('--command', default='', help='how the bench was started, for the report')
     args = parser.parse_args()
+    section = qt_series()
     if args.report and not args.chart:
-        args.chart = os.path.join(os.path.dirname(args.report), 'performance-runs.svg')
+        name = 'performance-runs-{}.svg'.format(section.lower().replace(' ', ''))
+        args.chart = os.path.join(os.path.dirname(args.report), name)
 
     os.makedirs(args.logs, exist_ok=True)
     operator, operator_log = start_operator(args.operator, args.port, args.logs)
@@ -67,6 +69,8 @@ def main():
         log('')
         log(table(rows))
         log('')
+        log(thread_table(runs))
+        log('')
         log(f"load average {context['load_before']:.2f} before, {context['load_after']:.2f} after; "
             f"other processes {others:.2f} cores")
         if args.json:
@@ -75,7 +79,7 @@ def main():
         if args.report:
             with open(args.chart, 'w') as f:
                 f.write(chart(runs, rows))
-            write_report(args.report, report_block(args, runs, rows, context))
+            write_report(args.report, report_block(args, runs, rows, context), section)
             log(f'bench: wrote {args.report} and {args.chart}')
     except RunError as error:
         sys.exit(f'bench: {error}')

@@ -83,6 +83,35 @@ def runs_table(runs):
     return '\n'.join(lines)
 
 
+COVERED = 0.95  # the per-thread table lists the largest groups up to this share
+
+
+def thread_table(runs):
+    """Per program, the mean CPU seconds of each (process kind, thread group)
+    over the runs, the largest first, until they cover COVERED of its total."""
+    lines = ['| program | process | threads | how many | CPU [s] | share |', '|---|---|---|---|---|---|']
+    for k, name in ((0, 'client'), (2, 'floor'), (1, 'browser')):
+        groups = {}
+        for pair in runs:
+            for kind, group, count, seconds in pair[k]['threads']:
+                most, total = groups.get((kind, group), (0, 0.0))
+                groups[(kind, group)] = (max(most, count), total + seconds / len(runs))
+        ordered = sorted(groups.items(), key=lambda item: -item[1][1])
+        total = sum(seconds for _, (_, seconds) in ordered)
+        shown = 0.0
+        for index, ((kind, group), (count, seconds)) in enumerate(ordered):
+            if shown >= COVERED * total:
+                rest = sum(seconds for _, (_, seconds) in ordered[index:])
+                lines.append(f'| {name} | the rest: {len(ordered) - index} groups | | '
+                             f'| {rest:.2f} | {rest / total * 100:.0f} % |')
+                break
+            shown += seconds
+            lines.append(f'| {name} | {kind} | {group} | {count} | {seconds:.2f} '
+                         f'| {seconds / total * 100:.0f} % |')
+        lines.append(f'| {name} | all | | | {total:.2f} | 100 % |')
+    return '\n'.join(lines)
+
+
 def chart(runs, rows):
     """One strip per metric: every run's value, client and browser, and the medians."""
     panel_w, panel_h, top, bottom = 190, 230, 46, 40
@@ -148,12 +177,21 @@ def machine():
 def revision():
     """The commit measured, marked when the work tree differs from it."""
     git = ['git', '-C', os.path.dirname(os.path.abspath(__file__))]
-    head = subprocess.run([*git, 'rev-parse', '--short', 'HEAD'], capture_output=True, text=True)
+    try:
+        head = subprocess.run([*git, 'rev-parse', '--short', 'HEAD'], capture_output=True, text=True)
+    except OSError:
+        return 'unknown'
     if head.returncode != 0:
         return 'unknown'
-    dirty = subprocess.run([*git, 'status', '--porcelain', '--untracked-files=no'],
-                           capture_output=True, text=True).stdout.strip()
+    # The report and its charts are the bench's own output, not what it measured.
+    dirty = subprocess.run([*git, 'status', '--porcelain', '--untracked-files=no', '--', ':/',
+                            ':(top,exclude)docs/performance*'], capture_output=True, text=True).stdout.strip()
     return head.stdout.strip() + (' (with changes not committed)' if dirty else '')
+
+
+def qt_series():
+    """'Qt 6.4': the Qt the client is built with, which names its part of the report."""
+    return 'Qt ' + '.'.join(package_version('libqt6core6', 'libqt6core6t64').split('.')[:2])
 
 
 def package_version(*names):
@@ -202,23 +240,35 @@ def report_block(args, runs, rows, context):
         'Every run:',
         '',
         runs_table(runs),
+        '',
+        f'Per thread: CPU seconds in the {CPU_SPAN_S:.0f} s window, the mean of the {len(runs)} runs, '
+        f'for each kind of process and its threads ("main thread": the process\'s first; Linux keeps '
+        f'15 characters of a thread\'s name; '
+        f'numbers in names are folded, so "how many" is the most threads of one group in a run), '
+        f'the largest first until {COVERED * 100:.0f} % of the program\'s total. Read every second: '
+        f'the time of a thread that ended after its last reading is missing, so "all" can fall short '
+        f'of the CPU figure above.',
+        '',
+        thread_table(runs),
     ]
     return '\n'.join(lines)
 
 
-BEGIN = '<!-- scripts/bench writes from here -->'
-END = '<!-- scripts/bench writes up to here -->'
-
-
-def write_report(path, block):
+def write_report(path, block, section):
+    """Replaces the section's generated part (one per Qt version), or adds it
+    after the last one."""
     text = ''
     if os.path.exists(path):
         with open(path) as f:
             text = f.read()
-    generated = f'{BEGIN}\n{block}\n{END}'
-    if BEGIN in text and END in text:
-        text = text[:text.index(BEGIN)] + generated + text[text.index(END) + len(END):]
+    begin = f'<!-- scripts/bench writes from here: {section} -->'
+    end = f'<!-- scripts/bench writes up to here: {section} -->'
+    generated = f'{begin}\n{block}\n{end}'
+    if begin in text and end in text:
+        text = text[:text.index(begin)] + generated + text[text.index(end) + len(end):]
     else:
-        text = f'# Performance\n\n{generated}\n' + text
+        last = text.rfind('<!-- scripts/bench writes up to here')
+        at = text.index('-->', last) + 3 if last >= 0 else len(text)
+        text = f'{text[:at]}\n\n### {section}\n\n{generated}\n{text[at:]}'
     with open(path, 'w') as f:
         f.write(text)

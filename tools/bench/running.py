@@ -10,7 +10,8 @@ import tempfile
 import time
 import urllib.request
 
-from sampling import CPU_SPAN_S, SETTLE_S, cpu_seconds, cpu_snapshot, process_tree, pss_mib, stop_tree
+from sampling import (CPU_SPAN_S, SETTLE_S, cpu_seconds, cpu_snapshot, process_tree, pss_mib, stop_tree,
+                      thread_seconds)
 
 LOAD_TIMEOUT_S = 90.0
 HIDDEN_TIMEOUT_S = 20.0
@@ -225,7 +226,7 @@ class Bench:
         result['processes'] = len(tree)
 
         before = cpu_snapshot(proc.pid)
-        time.sleep(CPU_SPAN_S)
+        result['threads'] = thread_seconds(proc.pid, CPU_SPAN_S)
         result['cpu'] = cpu_seconds(before, cpu_snapshot(proc.pid))
 
         hide_game(kind, proc)

@@ -1,7 +1,8 @@
 """What the bench reads of processes and the machine: process trees, their
-memory (PSS) and CPU time, from /proc."""
+memory (PSS) and CPU time, per process and per thread, from /proc."""
 
 import os
+import re
 import signal
 import time
 
@@ -71,6 +72,89 @@ def cpu_seconds(before, after):
     # A process that started in between counts whole; one that ended is in
     # its parent's reaped-children time when the parent waited for it.
     return sum(ticks - before.get(key, 0) for key, ticks in after.items()) / CLOCK_TICKS
+
+
+def switches(pid):
+    """The process's --name=value switches."""
+    try:
+        with open(f'/proc/{pid}/cmdline', 'rb') as f:
+            # Chromium rewrites its helpers' titles into one space-separated string.
+            args = re.split(r'[\0 ]', f.read().decode(errors='replace'))
+    except OSError:
+        return {}
+    return dict(a[2:].split('=', 1) for a in args if a.startswith('--') and '=' in a)
+
+
+def process_kind(pid, root, table):
+    """main (the program itself), renderer, GPU, utility (network), zygote…:
+    what an engine process is, from its --type."""
+    if pid == root:
+        return 'main'
+    kind = switches(pid).get('type')
+    if kind is None:
+        return thread_name(pid, pid)
+    if kind == 'zygote' and switches(table[pid][0]).get('type') == 'zygote':
+        return 'renderer'  # Qt WebEngine's zygote children keep the zygote's command line
+    if kind == 'utility':
+        return f"utility ({switches(pid).get('utility-sub-type', '?').split('.')[0]})"
+    return {'gpu-process': 'GPU'}.get(kind, kind)
+
+
+def thread_name(pid, tid):
+    try:
+        with open(f'/proc/{pid}/task/{tid}/comm') as f:
+            return f.read().strip()
+    except OSError:
+        return '?'
+
+
+def thread_ticks(root, kinds):
+    """(tid, start) -> (process kind, thread group, CPU ticks) of every thread
+    in the root's tree. Numbers in names are folded (CompositorTileW1..4 are
+    one group); kinds caches each process's kind."""
+    threads = {}
+    table = read_processes()
+    for pid, info in process_tree(root, table).items():
+        if (pid, info[3]) not in kinds:
+            kinds[(pid, info[3])] = process_kind(pid, root, table)
+        kind = kinds[(pid, info[3])]
+        try:
+            tids = os.listdir(f'/proc/{pid}/task')
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                with open(f'/proc/{pid}/task/{tid}/stat') as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            fields = stat[stat.rfind(')') + 2:].split()
+            group = 'main thread' if tid == str(pid) else re.sub(r'\d+', '*', thread_name(pid, tid))
+            threads[(tid, fields[19])] = (kind, group, int(fields[11]) + int(fields[12]))
+    return threads
+
+
+def thread_seconds(root, span_s, every_s=1.0):
+    """CPU seconds per (process kind, thread group) of the root's tree over
+    span_s, read every every_s: a thread that starts meanwhile counts whole,
+    one that ends counts up to its last reading. [kind, group, threads, s]."""
+    kinds, first, last = {}, {}, {}
+    deadline = time.time() + span_s
+    while True:
+        later = bool(last)
+        for key, (kind, group, ticks) in thread_ticks(root, kinds).items():
+            first.setdefault(key, 0 if later else ticks)
+            last[key] = (kind, group, ticks)
+        left = deadline - time.time()
+        if left <= 0:
+            break
+        time.sleep(min(every_s, left))
+    groups = {}
+    for key, (kind, group, ticks) in last.items():
+        count, total = groups.get((kind, group), (0, 0))
+        groups[(kind, group)] = (count + 1, total + ticks - first[key])
+    return sorted(([kind, group, count, total / CLOCK_TICKS]
+                   for (kind, group), (count, total) in groups.items()), key=lambda row: -row[3])
 
 
 def busy_ticks():
