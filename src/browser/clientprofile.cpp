@@ -68,16 +68,17 @@ ClientProfile::ClientProfile(QObject *parent)
 void ClientProfile::layerCanvases()
 {
     // :where() weighs nothing, so a page's own will-change for its canvases
-    // still decides.
+    // still decides. A constructed sheet, not a <style> element: a page's
+    // policy that refuses inline styles (and reports them) does not apply.
     QWebEngineScript script;
     script.setName(u"canvas-layers"_s);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setRunsOnSubFrames(true);
-    script.setSourceCode(u"if (document.documentElement) {\n"
-                         "    const style = document.createElement('style');\n"
-                         "    style.textContent = ':where(canvas) { will-change: transform; }';\n"
-                         "    (document.head || document.documentElement).append(style);\n"
+    script.setSourceCode(u"{\n"
+                         "    const sheet = new CSSStyleSheet();\n"
+                         "    sheet.replaceSync(':where(canvas) { will-change: transform; }');\n"
+                         "    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];\n"
                          "}\n"_s);
     m_profile->scripts()->insert(script);
 }

@@ -159,6 +159,8 @@ private slots:
         m_operator->addPage(u"/canvas-own-rule.html"_s, "text/html",
                             "<!DOCTYPE html><style>canvas { will-change: auto; }</style><canvas id=\"c\"></canvas>");
         m_operator->addPage(u"/no-canvas.html"_s, "text/html", "<!DOCTYPE html><div id=\"c\">text</div>");
+        m_operator->addPage(u"/canvas-strict.html"_s, "text/html", "<!DOCTYPE html><canvas id=\"c\"></canvas>",
+                            {{"Content-Security-Policy", "style-src 'none'"}});
         m_profile = std::make_unique<ClientProfile>();
         // As the client does where pages are painted in software.
         m_profile->layerCanvases();
@@ -224,6 +226,9 @@ private slots:
         QTest::newRow("canvas of the page") << u"/canvas.html"_s << inPage << u"transform"_s;
         QTest::newRow("canvas in a frame")
             << u"/canvas-in-frame.html"_s << u"frames[0].document.getElementById('c')"_s << u"transform"_s;
+        // The rule is the client's, not the page's: a page that allows no
+        // styles of its own does not refuse it.
+        QTest::newRow("page refusing inline styles") << u"/canvas-strict.html"_s << inPage << u"transform"_s;
         QTest::newRow("the page's own rule decides") << u"/canvas-own-rule.html"_s << inPage << u"auto"_s;
         QTest::newRow("other elements untouched") << u"/no-canvas.html"_s << inPage << u"auto"_s;
     }
