@@ -37,6 +37,9 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
         if (url != QUrl(u"about:blank"_s))
             m_restAfterHandOff = false;
     });
+    // The engine hears of a load the client asks for only a moment later: a
+    // page put to rest in between would lose it.
+    connect(page, &WebPage::loadAsked, this, [this] { m_restAfterHandOff = false; });
     page->setNavigationHandler([this](const QString &address, bool, const QUrl &sender) {
         // Any navigation puts the page to use again; told before it starts.
         m_restAfterHandOff = false;

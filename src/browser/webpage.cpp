@@ -50,6 +50,7 @@ WebPage::~WebPage()
 
 void WebPage::navigate(const QString &address)
 {
+    emit loadAsked();
     const QUrl url(address);
     if (url.isValid() && !url.isRelative()) {
         load(url);

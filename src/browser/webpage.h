@@ -95,6 +95,8 @@ signals:
     // started it where that is known (empty otherwise). Addresses the engine
     // does not load itself are reported too, although no navigation follows.
     void beforeNavigate(const QString &address, bool isMainFrame, const QUrl &sender);
+    // The client called navigate(); sent before the engine has the load.
+    void loadAsked();
     void navigationCommitted(const QUrl &url);
     // The top-level document finished loading successfully.
     void documentComplete();

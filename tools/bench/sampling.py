@@ -11,18 +11,25 @@ SETTLE_S = 5.0      # memory is read this long after the game page loaded
 CPU_SPAN_S = 10.0   # CPU time is summed over this span, the game visible
 
 
+def stat_fields(path):
+    """The fields of a /proc stat file after the command's name; None once it has gone."""
+    try:
+        with open(path) as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return stat[stat.rfind(')') + 2:].split()
+
+
 def read_processes():
     """pid -> (ppid, session, cumulative CPU ticks incl. reaped children, start)."""
     table = {}
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
             continue
-        try:
-            with open(f'/proc/{entry}/stat') as f:
-                stat = f.read()
-        except OSError:
+        fields = stat_fields(f'/proc/{entry}/stat')
+        if fields is None:
             continue
-        fields = stat[stat.rfind(')') + 2:].split()
         if fields[0] == 'Z':
             continue  # holds nothing, and goes once its parent waits
         table[int(entry)] = (int(fields[1]), int(fields[3]),
@@ -123,12 +130,9 @@ def thread_ticks(root, kinds):
         except OSError:
             continue
         for tid in tids:
-            try:
-                with open(f'/proc/{pid}/task/{tid}/stat') as f:
-                    stat = f.read()
-            except OSError:
+            fields = stat_fields(f'/proc/{pid}/task/{tid}/stat')
+            if fields is None:
                 continue
-            fields = stat[stat.rfind(')') + 2:].split()
             group = 'main thread' if tid == str(pid) else re.sub(r'\d+', '*', thread_name(pid, tid))
             threads[(tid, fields[19])] = (kind, group, int(fields[11]) + int(fields[12]))
     return threads
