@@ -26,11 +26,13 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
     WebPage *page = lobby->webPage();
     connect(page, &QWebEnginePage::recommendedStateChanged, this,
             &GameHandOff::followRecommendedState);
-    // Revived by a load or by being shown (a visible page is always active),
-    // or gone elsewhere: in use again until the next hand-off.
+    // Shown with the launcher (a visible page is always active), loaded or
+    // gone elsewhere: in use again until the next hand-off. Woken while the
+    // launcher is away and the page still blank, as the engine does when the
+    // game's view is shown, it goes back to rest at the next recommendation.
     connect(page, &QWebEnginePage::lifecycleStateChanged, this,
             [this](QWebEnginePage::LifecycleState state) {
-        if (state == QWebEnginePage::LifecycleState::Active)
+        if (state == QWebEnginePage::LifecycleState::Active && m_lobby->isVisible())
             m_restAfterHandOff = false;
     });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {

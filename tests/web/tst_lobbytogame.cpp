@@ -361,6 +361,10 @@ private slots:
         if (discarded) {
             QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
             QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+            // Woken while the launcher is away (the engine does so when the
+            // game's view is shown): it goes back to rest.
+            lobby()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
         } else {
             QTest::qWait(1000); // time enough for a discard that should not come
             QCOMPARE(lobby()->lifecycleState(), expected);
