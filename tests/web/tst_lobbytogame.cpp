@@ -62,6 +62,12 @@ private:
     void clickLobby()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!lobby()->isBusy(), LoadTimeout);
+        // A click that comes before the page has drawn its first frames can
+        // miss it: wait for two.
+        lobby()->runJavaScript(u"window.framesDrawn = 0;"
+                               " requestAnimationFrame(() => requestAnimationFrame(() => { window.framesDrawn = 2; }));"_s,
+                               WebPage::ClientWorld);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(lobby(), u"window.framesDrawn"_s).toInt(), 2, LoadTimeout);
         QWidget *input = launcher()->browser()->focusProxy();
         QVERIFY(input);
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
