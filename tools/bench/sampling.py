@@ -97,13 +97,14 @@ def process_kind(pid, root, table):
     what an engine process is, from its --type."""
     if pid == root:
         return 'main'
-    kind = switches(pid).get('type')
+    own = switches(pid)
+    kind = own.get('type')
     if kind is None:
         return thread_name(pid, pid)
     if kind == 'zygote' and switches(table[pid][0]).get('type') == 'zygote':
         return 'renderer'  # Qt WebEngine's zygote children keep the zygote's command line
     if kind == 'utility':
-        return f"utility ({switches(pid).get('utility-sub-type', '?').split('.')[0]})"
+        return f"utility ({own.get('utility-sub-type', '?').split('.')[0]})"
     return {'gpu-process': 'GPU'}.get(kind, kind)
 
 
@@ -143,13 +144,13 @@ def thread_seconds(root, span_s, every_s=1.0):
     span_s, read every every_s: a thread that starts meanwhile counts whole,
     one that ends counts up to its last reading. [kind, group, threads, s]."""
     kinds, first, last = {}, {}, {}
-    deadline = time.time() + span_s
+    deadline = time.monotonic() + span_s
     while True:
         later = bool(last)
         for key, (kind, group, ticks) in thread_ticks(root, kinds).items():
             first.setdefault(key, 0 if later else ticks)
             last[key] = (kind, group, ticks)
-        left = deadline - time.time()
+        left = deadline - time.monotonic()
         if left <= 0:
             break
         time.sleep(min(every_s, left))
