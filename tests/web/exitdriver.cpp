@@ -2,12 +2,15 @@
 // that input cannot reach on the offscreen platform: each line on standard
 // input names one, and the driver takes it as the player would (a click on a
 // button, a menu item chosen by keyboard, a close from the window manager).
+// Each way taken is told on standard error, with what the client shows
+// then, so that a test can wait for it instead of guessing how long it takes.
 //
 //   exitdriver < ways      (ways: see takeWayOut)
 
 #include "app/client.h"
 #include "buildsettings.h"
 #include "controls/skinbutton.h"
+#include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -63,29 +67,50 @@ bool chooseFromMenu(QMenu *menu, QPoint at, const QString &name)
     return true;
 }
 
-bool takeWayOut(const QString &way)
+// The cache-clean dialog as the player meets it: shown, on screen, and
+// holding the game window's input. Empty when it is not.
+QString shownDialog(GameWindow *game)
+{
+    QDialog *dialog = game->cacheCleanDialog();
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog) || !dialog->isModal()
+        || QApplication::activeModalWidget() != dialog)
+        return {};
+    return dialog->windowTitle();
+}
+
+// Takes `way`; what the client then shows, or nothing when the way cannot be
+// taken.
+std::optional<QString> takeWayOut(const QString &way)
 {
     auto *launcher = topLevel<LauncherWindow>();
     auto *game = topLevel<GameWindow>();
     if (!launcher || !game)
-        return false;
-    if (way == u"launcher-close-button"_s)
+        return std::nullopt;
+    const auto taken = [](bool done) { return done ? std::optional<QString>(QString()) : std::nullopt; };
+    if (way == u"launcher-close-button"_s) {
         click(launcher->findChild<SkinButton *>(u"closeButton"_s));
-    else if (way == u"launcher-window-manager"_s)
-        return launcher->windowHandle() && launcher->windowHandle()->close();
-    else if (way == u"game-close-button"_s)
+        return QString();
+    }
+    if (way == u"launcher-window-manager"_s)
+        return taken(launcher->windowHandle() && launcher->windowHandle()->close());
+    if (way == u"game-close-button"_s) {
         click(game->findChild<SkinButton *>(u"closeButton"_s));
-    else if (way == u"game-menu-quit"_s)
-        return chooseFromMenu(game->mainMenu(), game->menuPosition(), u"quitAction"_s);
-    else if (way == u"tray-menu-quit"_s)
-        return chooseFromMenu(game->trayMenu(), game->geometry().center(), u"trayQuitAction"_s);
-    else if (way == u"game-window-manager"_s)
-        return game->windowHandle() && game->windowHandle()->close();
-    else if (way == u"open-cache-clean-dialog"_s)
+        return QString();
+    }
+    if (way == u"game-menu-quit"_s)
+        return taken(chooseFromMenu(game->mainMenu(), game->menuPosition(), u"quitAction"_s));
+    if (way == u"tray-menu-quit"_s)
+        return taken(chooseFromMenu(game->trayMenu(), game->geometry().center(), u"trayQuitAction"_s));
+    if (way == u"game-window-manager"_s)
+        return taken(game->windowHandle() && game->windowHandle()->close());
+    if (way == u"open-cache-clean-dialog"_s) {
         game->openCacheCleanDialog();
-    else
-        return false;
-    return true;
+        const QString title = shownDialog(game);
+        if (title.isEmpty())
+            return std::nullopt;
+        return u"dialog '%1' open"_s.arg(title);
+    }
+    return std::nullopt;
 }
 
 void listenForWaysOut()
@@ -104,7 +129,10 @@ void listenForWaysOut()
         while ((end = pending.indexOf('\n')) >= 0) {
             const QString way = QString::fromUtf8(pending.left(end)).trimmed();
             pending.remove(0, end + 1);
-            if (!takeWayOut(way))
+            if (const std::optional<QString> shown = takeWayOut(way))
+                std::fprintf(stderr, "exitdriver: took '%s'%s\n", qPrintable(way),
+                             qPrintable(shown->isEmpty() ? QString() : u", "_s + *shown));
+            else
                 std::fprintf(stderr, "exitdriver: cannot take the way out '%s'\n", qPrintable(way));
         }
     });
