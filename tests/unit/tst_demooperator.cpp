@@ -1,4 +1,5 @@
 #include "demooperator.h"
+#include "heldport.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -665,11 +666,16 @@ private slots:
 
     void twoServersAtOnce()
     {
+        // The first server's port is held by a socket of the test's own
+        // through the stop and the start again, so that nothing else can
+        // take it in between.
+        const HeldPort held(true);
+        QVERIFY(held.port() != 0);
         DemoOperator first;
         DemoOperator second;
         first.setQuiet(true);
         second.setQuiet(true);
-        QVERIFY(first.start());
+        QVERIFY(first.start(held.port()));
         QVERIFY(second.start());
         QVERIFY(first.port() != second.port());
         QVERIFY2(!first.start(), "started twice");

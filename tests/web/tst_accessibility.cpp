@@ -15,6 +15,7 @@
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
 #include "forms/pagepanel.h"
+#include "heldport.h"
 #include "webtest.h"
 
 #include <QAccessible>
@@ -226,6 +227,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_downloadFolder;
     std::unique_ptr<LauncherWindow> m_launcher;
     std::unique_ptr<GameWindow> m_game;
+    // A port where nothing answers.
+    std::unique_ptr<HeldPort> m_refusing;
     int m_exitRequests = 0;
 
     ChannelConfig channel(int id, quint16 port) const
@@ -269,13 +272,11 @@ private:
             return launcher;
         }
         case State::LauncherLobbyUnreachable: {
-            DemoOperator gone;
-            gone.setQuiet(true);
-            if (!gone.start())
+            // Held until the row ends: the launcher tries again by itself.
+            m_refusing = std::make_unique<HeldPort>();
+            if (m_refusing->port() == 0)
                 return nullptr;
-            const quint16 port = gone.port();
-            gone.stop(); // nothing listens there now
-            LauncherWindow *launcher = openLauncher(7, port);
+            LauncherWindow *launcher = openLauncher(7, m_refusing->port());
             if (!launcher || !QTest::qWaitFor([&] { return launcher->findChild<QWidget *>(u"errorView"_s)->isVisible(); }, LoadTimeout))
                 return nullptr;
             return launcher;
@@ -403,6 +404,7 @@ private slots:
         m_downloads->window()->hide();
         m_game.reset();
         m_launcher.reset();
+        m_refusing.reset();
         for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
         m_exitRequests = 0;
