@@ -7,6 +7,7 @@
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "demooperator.h"
 #include "webtest.h"
 
 #include <QSignalSpy>
@@ -18,8 +19,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int LoadTimeout = 15000;
-// Keeps the page's renderer busy, so that what is asked next is answered late.
-const auto BusyScript = u"const until = Date.now() + 1500; while (Date.now() < until) {}"_s;
+// Keeps the page's renderer busy until the test lets it go (the operator
+// serves "go"), so that what is asked meanwhile is answered late, however
+// slow the machine. A minute at most, should the test never let go.
+const auto BusyScript = uR"((() => {
+    const until = Date.now() + 60000;
+    while (Date.now() < until) {
+        const ask = new XMLHttpRequest();
+        ask.open('GET', '/release', false);
+        ask.send();
+        if (ask.responseText === 'go')
+            break;
+    }
+})())"_s;
 
 // Does work on the stack where a helper's answer was kept, so that a late
 // write to it lands in something that is in use.
@@ -37,11 +49,29 @@ class TestScriptHelpers : public QObject
     Q_OBJECT
 
 private:
+    std::unique_ptr<DemoOperator> m_operator;
     std::unique_ptr<ClientProfile> m_profile;
 
+    void holdThePage() { m_operator->addPage(u"/release"_s, "text/plain", "wait", {{"Cache-Control", "no-store"}}); }
+    void releaseThePage() { m_operator->addPage(u"/release"_s, "text/plain", "go", {{"Cache-Control", "no-store"}}); }
+
 private slots:
-    void initTestCase() { m_profile = std::make_unique<ClientProfile>(); }
-    void cleanupTestCase() { m_profile.reset(); }
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        m_operator->addPage(u"/helpers.html"_s, "text/html", "<!DOCTYPE html><title>helpers</title><p>x</p>");
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void cleanup() { releaseThePage(); }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_operator.reset();
+    }
 
     void lateAnswers_data()
     {
@@ -59,10 +89,11 @@ private slots:
         view->show();
         WebPage *page = view->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
-        page->setHtml(u"<!DOCTYPE html><title>helpers</title><p>x</p>"_s);
+        page->navigate(m_operator->url(u"/helpers.html"_s).toString());
         QVERIFY(complete.wait(LoadTimeout));
         QCOMPARE(evaluate(page, u"6 * 7"_s, QWebEngineScript::MainWorld), QVariant(42));
 
+        holdThePage();
         page->runJavaScript(BusyScript, QWebEngineScript::MainWorld);
         QCOMPARE(evaluate(page, u"'late'"_s, QWebEngineScript::MainWorld, 100),
                  QVariant(u"<no answer>"_s));
@@ -74,6 +105,7 @@ private slots:
             useTheStack(32);
             return;
         }
+        releaseThePage();
         // Answers come in order: once this one is in, the late one was delivered.
         QCOMPARE(evaluate(page, u"'next'"_s, QWebEngineScript::MainWorld), QVariant(u"next"_s));
         useTheStack(32);
