@@ -163,6 +163,9 @@ private slots:
         QVERIFY(readyForKeys(window, page));
 
         QSignalSpy complete(gamePage(), &WebPage::documentComplete);
+        // A load the key starts is under way as soon as the key is handled.
+        QSignalSpy gameLoads(gamePage(), &QWebEnginePage::loadStarted);
+        QSignalSpy lobbyLoads(lobby(), &QWebEnginePage::loadStarted);
         QTest::keyClick(window->windowHandle(), Qt::Key(key), modifiers);
         QCOMPARE(game()->isHiddenToTray(), hiddenToTray);
         if (hiddenToTray)
@@ -173,8 +176,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
             QVERIFY(readyForKeys(window, page));
         }
+        // The page has the next key: any load the key started has started.
         QTest::keyClick(window->windowHandle(), Qt::Key_A);
         QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page), pageSees, LoadTimeout);
+        QCOMPARE(gameLoads.count(), gameRequests);
+        QCOMPARE(lobbyLoads.count(), 0);
         QCOMPARE(m_operator->requestCount(gameUrl().path()) - requestsBefore, gameRequests);
         QCOMPARE(game()->browser()->url().isEmpty(), !gameLoaded);
     }
