@@ -259,9 +259,12 @@ private:
             return true;
         NextRun next = std::move(*m_next);
         m_next.reset();
-        what = "the run that checked '" + next.checked + "' did not end with status 0 on SIGTERM";
-        if (next.run->process->state() == QProcess::NotRunning)
+        what = "the run that checked '" + next.checked + "' ";
+        if (next.run->process->state() == QProcess::NotRunning) {
+            what += "ended by itself";
             return false;
+        }
+        what += "did not end with status 0 on SIGTERM";
         return ::kill(pid_t(next.run->process->processId()), SIGTERM) == 0
                 && ended(*next.run, QProcess::NormalExit, 0);
     }
@@ -370,9 +373,10 @@ private slots:
                                  << m_operator.cookieHeaders(u"/wd/"_s)
                                  << "\nData folders kept in" << first->folders->path();
         }
+        const QByteArray lost = way.kept ? "did not send the login " + login
+                                         : "still sent the login " + login + ", which no orderly end saved";
         QVERIFY2(loginSent == way.kept,
-                 (QByteArray(way.kept ? "the login " : "a login that should be lost, ") + login
-                  + ", was not sent as expected after '" + way.name + "'; Cookie: " + sent).constData());
+                 ("after '" + QByteArray(way.name) + "' the next run " + lost + "; Cookie: " + sent).constData());
         QVERIFY2(firstEnded, way.kept ? "the first run did not end with status 0"
                                       : "the first run was not killed");
         QVERIFY2(secondEnded, "the second run did not end with status 0 on SIGTERM");
