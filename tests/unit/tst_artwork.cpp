@@ -57,10 +57,11 @@ QList<QImage> decodeAll(const QString &path)
 // step apart from one processor to another (the raster engine picks its
 // blending routines by the processor's features). So a picture may differ by
 // one step in any channel of its premultiplied value (as drawn and as shown)
-// on at most this many pixels. No drift was seen across processor kinds with
-// SSE2 only up to AVX-512; 8 is headroom for the few edge pixels that sit on
-// a rounding boundary, while a shape moved or recoloured changes a whole
-// edge, by many steps.
+// on at most this many pixels. None drifted from SSE2 alone up to AVX-512;
+// the straight-alpha rounding the generator no longer leaves to Qt moved 5
+// pixels of one picture. 8 is headroom for edge pixels on a rounding
+// boundary, while a shape moved by one pixel changed 29 and more, by many
+// steps.
 constexpr qsizetype ToleratedPixels = 8;
 
 int largestStep(QRgb a, QRgb b)
