@@ -379,7 +379,9 @@ private slots:
         QSignalSpy loads(page, &QWebEnginePage::loadStarted);
         QSignalSpy complete(page, &WebPage::documentComplete);
         m_game->loadGame(u"data:text/html,<title>game</title>"_s);
-        QVERIFY(complete.wait(15000));
+        const bool completed = complete.wait(15000);
+        QVERIFY2(completed, qPrintable(u"the game page did not complete in 15 s; %1 loads started, at '%2'"_s
+                                               .arg(loads.count()).arg(page->url().toString())));
         QVERIFY(openDialog());
         QWindow *window = dialog()->windowHandle();
         confirmEdit()->setFocus();

@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -51,8 +53,28 @@ QList<QImage> decodeAll(const QString &path)
     return images;
 }
 
-// Where two pictures differ, in words; nothing when they are the same. The
-// decoded formats are compared too: they tell an RGB file from an RGBA one.
+// Drawing from one source may still round an anti-aliased edge pixel one
+// step apart from one processor to another (the raster engine picks its
+// blending routines by the processor's features). So a picture may differ by
+// one step in any channel of its premultiplied value (as drawn and as shown)
+// on at most this many pixels. None drifted from SSE2 alone up to AVX-512;
+// the straight-alpha rounding the generator no longer leaves to Qt moved 5
+// pixels of one picture. 8 is headroom for edge pixels on a rounding
+// boundary, while a shape moved by one pixel changed 29 and more, by many
+// steps.
+constexpr qsizetype ToleratedPixels = 8;
+
+int largestStep(QRgb a, QRgb b)
+{
+    const QRgb pa = qPremultiply(a);
+    const QRgb pb = qPremultiply(b);
+    return qMax(qMax(qAbs(qRed(pa) - qRed(pb)), qAbs(qGreen(pa) - qGreen(pb))),
+                qMax(qAbs(qBlue(pa) - qBlue(pb)), qAbs(qAlpha(pa) - qAlpha(pb))));
+}
+
+// Where two pictures differ beyond the tolerance, in words; nothing when they
+// are within it. The decoded formats are compared too: they tell an RGB file
+// from an RGBA one.
 std::optional<QString> pixelDifference(const QImage &drawn, const QImage &committed)
 {
     if (drawn.isNull())
@@ -71,24 +93,88 @@ std::optional<QString> pixelDifference(const QImage &drawn, const QImage &commit
     QRect area;
     qsizetype count = 0;
     QPoint first;
+    QPoint worst;
+    int worstStep = 0;
     for (int y = 0; y < a.height(); ++y) {
         const auto *la = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *lb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            if (la[x] == lb[x])
+            const int step = largestStep(la[x], lb[x]);
+            if (step == 0)
                 continue;
             if (count++ == 0)
                 first = QPoint(x, y);
+            if (step > worstStep) {
+                worstStep = step;
+                worst = QPoint(x, y);
+            }
             area |= QRect(x, y, 1, 1);
         }
     }
-    if (count == 0)
+    if (worstStep <= 1 && count <= ToleratedPixels)
         return std::nullopt;
-    return u"%1 pixels differ within x %2..%3, y %4..%5; first at (%6, %7): "_s
-                   u"drawn %8, committed %9"_s
+    return u"%1 pixels differ within x %2..%3, y %4..%5, by up to %6 steps (tolerated: "_s
+                   u"one step on %7 pixels); first at (%8, %9): drawn %10, committed %11; "_s
+                   u"largest at (%12, %13): drawn %14, committed %15"_s
             .arg(count).arg(area.left()).arg(area.right()).arg(area.top()).arg(area.bottom())
-            .arg(first.x()).arg(first.y())
-            .arg(hexColour(a.pixel(first)), hexColour(b.pixel(first)));
+            .arg(worstStep).arg(ToleratedPixels).arg(first.x()).arg(first.y())
+            .arg(hexColour(a.pixel(first)), hexColour(b.pixel(first)))
+            .arg(worst.x()).arg(worst.y())
+            .arg(hexColour(a.pixel(worst)), hexColour(b.pixel(worst)));
+}
+
+quint32 littleEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The file with its colour values zeroed: what is left (headers, the icon
+// directory, the icon masks, row padding) must match byte for byte, while the
+// colours are compared decoded, with the tolerance. Nothing when the file is
+// not a BMP or an ICO laid out as the generator writes them.
+std::optional<QByteArray> withoutColours(const QByteArray &file)
+{
+    QByteArray rest = file;
+    auto blank = [&rest](qsizetype from, qsizetype length) {
+        if (from < 0 || length < 0 || from + length > rest.size())
+            return false;
+        std::fill_n(rest.begin() + from, length, '\0');
+        return true;
+    };
+    auto has = [&file](qsizetype at, int size) { return at >= 0 && at + size <= file.size(); };
+    if (file.startsWith("BM") && has(28, 2)) {
+        const qsizetype pixels = littleEndian(file, 10, 4);
+        const qint64 width = littleEndian(file, 18, 4);
+        const qint64 height = qAbs(qint32(littleEndian(file, 22, 4)));
+        const int bits = int(littleEndian(file, 28, 2));
+        const qint64 stride = (width * bits + 31) / 32 * 4;
+        for (qint64 row = 0; row < height; ++row) {
+            if (!blank(pixels + row * stride, width * bits / 8))
+                return std::nullopt;
+        }
+        return rest;
+    }
+    if (!has(0, 6) || littleEndian(file, 0, 2) != 0 || littleEndian(file, 2, 2) != 1)
+        return std::nullopt;
+    const int count = int(littleEndian(file, 4, 2));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype entry = 6 + 16 * i;
+        if (!has(entry, 16))
+            return std::nullopt;
+        const qsizetype dib = littleEndian(file, entry + 12, 4);
+        if (!has(dib, 16))
+            return std::nullopt;
+        const qint64 header = littleEndian(file, dib, 4);
+        const qint64 width = littleEndian(file, dib + 4, 4);
+        const qint64 height = littleEndian(file, dib + 8, 4) / 2;
+        const int bits = int(littleEndian(file, dib + 14, 2));
+        if (!blank(dib + header, width * height * bits / 8))
+            return std::nullopt;
+    }
+    return rest;
 }
 
 } // namespace
@@ -149,6 +235,94 @@ private slots:
         QCOMPARE(doubled.format(), single.format());
     }
 
+    // The comparison's bound: rounding drift passes, a change to the drawing
+    // does not, however small.
+    void comparisonTolerance_data()
+    {
+        QTest::addColumn<QImage>("drawn");
+        QTest::addColumn<QImage>("committed");
+        QTest::addColumn<bool>("passes");
+
+        auto disc = [](int left) {
+            QImage image(32, 32, QImage::Format_ARGB32);
+            image.fill(qRgb(0x20, 0x40, 0x60));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xdc, 0xab, 0x55));
+            p.drawEllipse(QRectF(left + 0.5, 8.5, 15, 15));
+            return image;
+        };
+        // `step` added to the green of the first `pixels` pixels of the top row.
+        auto stepped = [&disc](qsizetype pixels, int step) {
+            QImage image = disc(8);
+            for (int x = 0; x < pixels; ++x) {
+                const QRgb c = image.pixel(x, 0);
+                image.setPixel(x, 0, qRgb(qRed(c), qGreen(c) + step, qBlue(c)));
+            }
+            return image;
+        };
+        // A faint pixel one premultiplied step apart is 16 steps apart stored.
+        auto faint = [&disc](int green) {
+            QImage image = disc(8);
+            image.setPixel(0, 31, qUnpremultiply(qRgba(0, green, 0, 16)));
+            return image;
+        };
+        const QImage committed = disc(8);
+        QTest::newRow("identical") << disc(8) << committed << true;
+        QTest::newRow("one step on the tolerated pixels")
+                << stepped(ToleratedPixels, 1) << committed << true;
+        QTest::newRow("one premultiplied step on a faint pixel") << faint(9) << faint(8) << true;
+        QTest::newRow("one step on one pixel more") << stepped(ToleratedPixels + 1, 1)
+                                                    << committed << false;
+        QTest::newRow("two steps on one pixel") << stepped(1, 2) << committed << false;
+        QTest::newRow("shape moved by a pixel") << disc(9) << committed << false;
+    }
+
+    void comparisonTolerance()
+    {
+        QFETCH(QImage, drawn);
+        QFETCH(QImage, committed);
+        QFETCH(bool, passes);
+        const std::optional<QString> difference = pixelDifference(drawn, committed);
+        QVERIFY2(difference.has_value() != passes,
+                 qPrintable(difference.value_or(u"no difference found"_s)));
+    }
+
+    // The byte check leaves the colour values to the comparison above and
+    // still sees a change anywhere else: the headers, the icon's mask.
+    void byteCheckSeesAllButTheColours_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qsizetype>("colourByte");
+        QTest::addColumn<qsizetype>("otherByte");
+        // A 48 x 48 icon's colours start after the directory of two entries
+        // and its 40-byte header; its mask follows them, 8 x 48 bytes.
+        const qsizetype iconColours = 6 + 2 * 16 + 40;
+        QTest::newRow("icon: a colour, the mask")
+                << u"windows/quelvard.ico"_s << iconColours + 5 << iconColours + 48 * 48 * 4 + 5;
+        QTest::newRow("bitmap: a colour, the header")
+                << u"artwork/launcher/close-normal.bmp"_s << qsizetype(54 + 5) << qsizetype(18);
+    }
+
+    void byteCheckSeesAllButTheColours()
+    {
+        QFETCH(QString, file);
+        QFETCH(qsizetype, colourByte);
+        QFETCH(qsizetype, otherByte);
+        QFile f(m_output.filePath(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const std::optional<QByteArray> rest = withoutColours(bytes);
+        QVERIFY2(rest, "not understood");
+        QByteArray changed = bytes;
+        changed[colourByte] = char(changed[colourByte] ^ 1);
+        QCOMPARE(withoutColours(changed), rest);
+        changed = bytes;
+        changed[otherByte] = char(changed[otherByte] ^ 1);
+        QVERIFY(withoutColours(changed) != rest);
+    }
+
     void drawnMatchesCommitted_data()
     {
         QTest::addColumn<QString>("file");
@@ -179,16 +353,18 @@ private slots:
         QFile a(drawnPath);
         QFile b(committedPath);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        const QByteArray drawnBytes = a.readAll();
-        const QByteArray committedBytes = b.readAll();
+        const std::optional<QByteArray> drawnRest = withoutColours(a.readAll());
+        const std::optional<QByteArray> committedRest = withoutColours(b.readAll());
+        QVERIFY2(drawnRest, "the drawn file is not laid out as a BMP or an ICO");
+        QVERIFY2(committedRest, "the committed file is not laid out as a BMP or an ICO");
         qsizetype at = 0;
-        while (at < drawnBytes.size() && at < committedBytes.size()
-               && drawnBytes[at] == committedBytes[at])
+        while (at < drawnRest->size() && at < committedRest->size()
+               && drawnRest->at(at) == committedRest->at(at))
             ++at;
-        const QString where = u"same pixels, but the bytes differ from offset %1 "_s
-                                  u"(%2 drawn, %3 committed)"_s;
-        QVERIFY2(drawnBytes == committedBytes,
-                 qPrintable(where.arg(at).arg(drawnBytes.size()).arg(committedBytes.size())));
+        const QString where = u"same pixels, but the bytes outside the colour values differ "_s
+                                  u"from offset %1 (%2 drawn, %3 committed)"_s;
+        QVERIFY2(*drawnRest == *committedRest,
+                 qPrintable(where.arg(at).arg(drawnRest->size()).arg(committedRest->size())));
     }
 
 private:

@@ -88,7 +88,10 @@ private slots:
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFile::FileModificationTime));
         }
         QCOMPARE(before.goneFrom(dir.path()), gone);
-        QVERIFY(QFile::exists(dir.filePath(u"index"_s)));
+        // The index is no entry: the verdict stays the same without it, so
+        // neither its staying nor its going decides that the clear is done.
+        QVERIFY(QFile::remove(dir.filePath(u"index"_s)));
+        QCOMPARE(before.goneFrom(dir.path()), gone);
     }
 
     void aFolderThatWentCountsAsCleared()

@@ -35,6 +35,32 @@ QImage blankImage(int width, int height, QColor fill, int scale)
     return image;
 }
 
+// Qt's own conversion out of premultiplied alpha picks its routine by the
+// processor, and its vector forms divide by an approximate reciprocal whose
+// last bit differs between processor makers: translucent edge pixels came out
+// a colour step apart. This one divides exactly, and its result premultiplies
+// back to the drawn value for every alpha, so each machine writes one file.
+QImage straightAlpha(const QImage &image)
+{
+    const QImage drawn = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage straight(drawn.size(), QImage::Format_ARGB32);
+    straight.setDevicePixelRatio(drawn.devicePixelRatio());
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(straight.scanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            if (a == 0 || a == 255) {
+                out[x] = a == 0 ? 0 : in[x];
+                continue;
+            }
+            auto divide = [a](int c) { return qMin(255, (c * 255 + a / 2) / a); };
+            out[x] = qRgba(divide(qRed(in[x])), divide(qGreen(in[x])), divide(qBlue(in[x])), a);
+        }
+    }
+    return straight;
+}
+
 void setupPainter(QPainter &p)
 {
     p.setRenderHint(QPainter::Antialiasing);

@@ -59,6 +59,8 @@ inline const QColor Cream = rgb(0xf6e6c4);
 // painters draw in points, so one drawing code serves every density.
 QImage blankImage(int width, int height, QColor fill = Qt::transparent, int scale = 1);
 void setupPainter(QPainter &p);
+// The picture in Format_ARGB32 (straight alpha), the same on every processor.
+QImage straightAlpha(const QImage &image);
 QLinearGradient metalGradient(qreal y0, qreal y1, qreal brighten = 0);
 
 QPainterPath polygonPath(std::initializer_list<QPointF> points);

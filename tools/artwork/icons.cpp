@@ -58,7 +58,7 @@ QByteArray icoFile(const QList<QImage> &images)
     const quint32 firstImage = 6 + 16 * quint32(images.size());
 
     for (const QImage &source : images) {
-        const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+        const QImage image = straightAlpha(source);
         const int w = image.width();
         const int h = image.height();
         const int maskStride = ((w + 31) / 32) * 4;

@@ -39,17 +39,17 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // 24 bits per pixel, uncompressed, no colour table.
 void saveBmp(const QImage &image, const QString &path)
 {
-    writeFile(path, encode(image.convertToFormat(QImage::Format_RGB888), "BMP"));
+    writeFile(path, encode(straightAlpha(image).convertToFormat(QImage::Format_RGB888), "BMP"));
 }
 
 void savePngRgb(const QImage &image, const QString &path)
 {
-    writeFile(path, encode(image.convertToFormat(QImage::Format_RGB32), "PNG"));
+    writeFile(path, encode(straightAlpha(image).convertToFormat(QImage::Format_RGB32), "PNG"));
 }
 
 void savePngRgba(const QImage &image, const QString &path)
 {
-    writeFile(path, encode(image.convertToFormat(QImage::Format_ARGB32), "PNG"));
+    writeFile(path, encode(straightAlpha(image), "PNG"));
 }
 
 } // namespace artwork
