@@ -22,27 +22,27 @@ qint64 retryDelayMs(int failedTries)
 }
 
 CrashReloadPolicy::CrashReloadPolicy(std::function<qint64()> clockMs, int maxReloads,
-                                     qint64 windowMs)
+                                     qint64 calmMs)
     : m_clockMs(std::move(clockMs))
     , m_maxReloads(maxReloads)
-    , m_windowMs(windowMs)
+    , m_calmMs(calmMs)
 {
 }
 
 CrashReloadPolicy::Action CrashReloadPolicy::onCrash()
 {
     const qint64 now = m_clockMs();
-    // A reload exactly one window ago no longer counts.
-    while (!m_reloadTimes.isEmpty() && now - m_reloadTimes.constFirst() >= m_windowMs)
-        m_reloadTimes.removeFirst();
-
-    if (m_reloadTimes.size() >= m_maxReloads)
+    if (m_lastCrash && now - *m_lastCrash >= m_calmMs)
+        m_reloads = 0;
+    m_lastCrash = now;
+    if (m_reloads >= m_maxReloads)
         return Action::ShowError;
-    m_reloadTimes.append(now);
+    ++m_reloads;
     return Action::Reload;
 }
 
 void CrashReloadPolicy::reset()
 {
-    m_reloadTimes.clear();
+    m_reloads = 0;
+    m_lastCrash.reset();
 }

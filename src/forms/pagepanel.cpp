@@ -63,6 +63,7 @@ void PagePanel::createView(ClientProfile &profile, Loads loads, const QString &p
         setUpErrorView();
         setUpStuckNotice();
         followLoads();
+        watchLoads();
     }
     fitBrowser();
 }
@@ -217,7 +218,7 @@ QWidget *PagePanel::errorView() const
 
 void PagePanel::onRenderProcessTerminated(int status)
 {
-    m_asking.invalidate();
+    m_probe.reset();
     m_stuckNotice->hide();
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
@@ -255,6 +256,8 @@ void PagePanel::onLoadFailed(const QUrl &url, const QString &error)
 
 void PagePanel::showError(const QString &message)
 {
+    // The error view replaces the page: nothing of it is waited for.
+    m_stuckNotice->hide();
     m_errorMessage->setText(message);
     m_loadProgress->hide();
     m_errorView->show();
@@ -291,20 +294,23 @@ void PagePanel::setUpStuckNotice()
     connect(reload, &QPushButton::clicked, this, &PagePanel::reloadStuckPage);
 
     m_pulse = new QTimer(this);
+    m_pulse->setObjectName(u"responsivenessPulse"_s);
     m_pulse->setInterval(std::chrono::seconds(2));
     connect(m_pulse, &QTimer::timeout, this, &PagePanel::checkResponsiveness);
     m_pulse->start();
-    // Time spent loading or waiting on the player is no silence.
-    WebPage *page = this->page();
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_asking.invalidate(); });
-    connect(page, &WebPage::dialogOpened, this, [this] { m_asking.invalidate(); });
+    // Time spent waiting on the player is no silence.
+    connect(page(), &WebPage::dialogOpened, this, [this] { m_probe.pause(); });
 }
 
-void PagePanel::setResponsivenessCheck(std::chrono::milliseconds interval, std::chrono::milliseconds deadline)
+void PagePanel::setResponsivenessCheck(std::chrono::milliseconds interval, std::chrono::milliseconds deadline,
+                                       std::chrono::milliseconds late)
 {
     if (m_pulse)
         m_pulse->setInterval(interval);
-    m_deadline = deadline;
+    ProbeLimits limits = m_probe.limits();
+    limits.deadlineMs = deadline.count();
+    limits.lateMs = late.count() > 0 ? late.count() : deadline.count() / 5;
+    m_probe.setLimits(limits);
 }
 
 bool PagePanel::isPageStuck() const
@@ -315,34 +321,41 @@ bool PagePanel::isPageStuck() const
 void PagePanel::checkResponsiveness()
 {
     WebPage *page = this->page();
-    const bool watched = m_inUse && m_view->isVisible() && !page->isBusy() && !page->isShowingDialog()
+    // A page that loads is asked too: it may hang before its load ends.
+    const bool watched = m_inUse && isVisible() && !m_errorView->isVisible() && !page->isShowingDialog()
         && page->lifecycleState() == QWebEnginePage::LifecycleState::Active;
     if (!watched) {
-        m_asking.invalidate();
+        m_probe.pause();
         return;
     }
-    if (m_asking.isValid()) {
-        if (m_asking.elapsed() > m_deadline.count() && !m_stuckNotice->isVisible()) {
-            m_stuckNotice->setGeometry(0, 0, width(), m_stuckNotice->sizeHint().height());
-            m_stuckNotice->show();
-            m_stuckNotice->raise();
-        }
+    if (const int question = m_probe.ask(steadyClockMs())) {
+        page->runJavaScript(u"0"_s, WebPage::ClientWorld, [panel = QPointer<PagePanel>(this), question](const QVariant &) {
+            if (!panel)
+                return;
+            panel->m_probe.answered(question, steadyClockMs());
+            panel->showStuckNotice(panel->m_probe.verdict(steadyClockMs()) == ResponsivenessProbe::Verdict::Stuck);
+        });
+    }
+    showStuckNotice(m_probe.verdict(steadyClockMs()) == ResponsivenessProbe::Verdict::Stuck);
+}
+
+void PagePanel::showStuckNotice(bool stuck)
+{
+    if (!stuck || m_errorView->isVisible()) {
+        m_stuckNotice->hide();
         return;
     }
-    const int question = ++m_question;
-    m_asking.start();
-    page->runJavaScript(u"0"_s, WebPage::ClientWorld, [panel = QPointer<PagePanel>(this), question](const QVariant &) {
-        if (!panel || panel->m_question != question)
-            return;
-        panel->m_asking.invalidate();
-        panel->m_stuckNotice->hide();
-    });
+    if (m_stuckNotice->isVisible())
+        return;
+    m_stuckNotice->setGeometry(0, 0, width(), m_stuckNotice->sizeHint().height());
+    m_stuckNotice->show();
+    m_stuckNotice->raise();
 }
 
 void PagePanel::reloadStuckPage()
 {
     m_stuckNotice->hide();
-    m_asking.invalidate();
+    m_probe.reset();
     const qint64 pid = page()->renderProcessPid();
     if (pid <= 0) {
         page()->triggerAction(QWebEnginePage::Reload);
@@ -354,4 +367,49 @@ void PagePanel::reloadStuckPage()
         m_endingRenderer = false;
         page()->triggerAction(QWebEnginePage::Reload);
     }
+}
+
+void PagePanel::watchLoads()
+{
+    WebPage *page = this->page();
+    // The engine itself waits minutes for a server that accepted the
+    // connection and sends nothing.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        m_loading.start();
+        m_documentArrived = false;
+        m_loadingUrl = info.url();
+    });
+    // A navigation asked for while one loads starts no load of its own.
+    connect(page, &WebPage::loadAsked, this, [this] {
+        if (!m_loading.isValid())
+            return;
+        m_loading.start();
+        m_documentArrived = false;
+        m_loadingUrl.clear();
+    });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        m_documentArrived = m_documentArrived || documentArrivedAt(percent);
+    });
+    connect(page, &WebPage::downloadComplete, this, [this] { m_loading.invalidate(); });
+    connect(m_pulse, &QTimer::timeout, this, &PagePanel::checkLoad);
+}
+
+void PagePanel::setLoadLimits(std::chrono::milliseconds noAnswer, std::chrono::milliseconds unfinished)
+{
+    m_loadLimits = {noAnswer.count(), unfinished.count()};
+}
+
+void PagePanel::checkLoad()
+{
+    if (!m_inUse || !m_loading.isValid())
+        return;
+    const LoadVerdict verdict = judgeLoad(m_loading.elapsed(), m_documentArrived, m_loadLimits);
+    if (verdict == LoadVerdict::Going)
+        return;
+    m_loading.invalidate();
+    const QUrl url = m_loadingUrl.isEmpty() ? page()->url() : m_loadingUrl;
+    page()->stop();
+    onLoadFailed(url, verdict == LoadVerdict::NoAnswer ? u"服务器没有应答"_s : u"页面长时间没有加载完"_s);
 }

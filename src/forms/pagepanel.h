@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/crashpolicy.h"
+#include "core/pagewatch.h"
 
 #include <QElapsedTimer>
 #include <QFrame>
@@ -21,9 +22,11 @@ class WebView;
 // follows its loads, a load bar, reloads after renderer crashes and an error
 // view with a retry button, so that the player is never left in front of an
 // empty panel; a page that could not be reached is tried again by itself.
-// Such a page stays hidden until its first document is loaded. Its page is
-// also asked now and then whether it still answers: a page that does not
-// gets a notice whose button ends its stuck renderer and loads it again.
+// Such a page stays hidden until its first document is loaded; a load whose
+// server sends nothing, or that never finishes, counts as failed. Its page is
+// also asked now and then whether it still answers, loading or not: a page
+// that does not, or only late, gets a notice whose button ends its stuck
+// renderer and loads it again.
 class PagePanel : public QFrame
 {
     Q_OBJECT
@@ -53,9 +56,14 @@ public:
     // a form submission comes back by GET, without the submitted data.
     void refresh();
 
-    // How often a shown page is asked whether it answers, and how long it may
-    // take before it counts as stuck.
-    void setResponsivenessCheck(std::chrono::milliseconds interval, std::chrono::milliseconds deadline);
+    // How often a shown page is asked whether it answers, how long it may
+    // take before it counts as stuck, and after how long an answer is late
+    // (a fifth of the deadline unless given).
+    void setResponsivenessCheck(std::chrono::milliseconds interval, std::chrono::milliseconds deadline,
+                                std::chrono::milliseconds late = {});
+    // How long a load may go without any of its document, and in all,
+    // before it counts as failed.
+    void setLoadLimits(std::chrono::milliseconds noAnswer, std::chrono::milliseconds unfinished);
     bool isPageStuck() const;
     // Ends the stuck renderer and loads the page again.
     void reloadStuckPage();
@@ -88,6 +96,9 @@ private:
     void retry();
     void setUpStuckNotice();
     void checkResponsiveness();
+    void showStuckNotice(bool stuck);
+    void watchLoads();
+    void checkLoad();
 
     WebView *m_view = nullptr;
     QProgressBar *m_loadProgress = nullptr;
@@ -98,10 +109,13 @@ private:
     int m_failedTries = 0;
     QFrame *m_stuckNotice = nullptr;
     QTimer *m_pulse = nullptr;
-    std::chrono::milliseconds m_deadline{10000};
-    // The unanswered question to the page, if any, and since when.
-    QElapsedTimer m_asking;
-    int m_question = 0;
+    ResponsivenessProbe m_probe;
+    // The load in progress, if any: since when, whether any of its document
+    // has come, and what it loads.
+    QElapsedTimer m_loading;
+    bool m_documentArrived = false;
+    QUrl m_loadingUrl;
+    LoadLimits m_loadLimits;
     bool m_endingRenderer = false;
     QString m_pageName;
     CrashReloadPolicy m_crashPolicy;

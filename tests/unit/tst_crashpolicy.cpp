@@ -24,41 +24,41 @@ private slots:
     void crashes_data()
     {
         QTest::addColumn<int>("maxReloads");
-        QTest::addColumn<qint64>("windowMs");
+        QTest::addColumn<qint64>("calmMs");
         QTest::addColumn<QList<qint64>>("crashTimes");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("fourth crash within 30 s shows the error")
+        QTest::newRow("fourth crash in a burst shows the error")
             << 3 << qint64(30000) << QList<qint64>{0, 1000, 2000, 3000} << u"RRRE"_s;
-        QTest::newRow("fourth crash 1 ms before the window ends")
-            << 3 << qint64(30000) << QList<qint64>{0, 10000, 20000, 29999} << u"RRRE"_s;
-        QTest::newRow("fourth crash 30 s after the first reloads")
-            << 3 << qint64(30000) << QList<qint64>{0, 10000, 20000, 30000} << u"RRRR"_s;
-        QTest::newRow("crashes spread over more than 30 s keep reloading")
-            << 3 << qint64(30000) << QList<qint64>{0, 11000, 22000, 33000, 44000, 55000, 66000}
-            << u"RRRRRRR"_s;
-        QTest::newRow("burst after an old crash counts only the burst")
-            << 3 << qint64(30000) << QList<qint64>{0, 40000, 40001, 40002, 40003} << u"RRRRE"_s;
+        QTest::newRow("fourth crash 1 ms before a calm stretch shows the error")
+            << 3 << qint64(30000) << QList<qint64>{0, 29999, 59998, 89997} << u"RRRE"_s;
+        QTest::newRow("a calm stretch between each pair keeps reloading")
+            << 3 << qint64(30000) << QList<qint64>{0, 30000, 60000, 90000, 120000} << u"RRRRR"_s;
+        // A sliding window lets crashes spread just wider than itself reload
+        // for ever; gaps shorter than the calm stretch never reset the count.
+        QTest::newRow("crashes spread over more than the calm stretch still stop")
+            << 3 << qint64(30000) << QList<qint64>{0, 11000, 22000, 33000, 44000} << u"RRREE"_s;
+        QTest::newRow("a calm stretch after a burst starts a fresh count")
+            << 3 << qint64(30000) << QList<qint64>{0, 1, 2, 40000, 40001, 40002, 40003}
+            << u"RRRRRRE"_s;
         QTest::newRow("crashes right after the error keep showing it")
             << 3 << qint64(30000) << QList<qint64>{0, 1, 2, 3, 4} << u"RRREE"_s;
-        // The error did not count as a reload: once the first reload ages
-        // out, there is room for one more.
-        QTest::newRow("window slides on after the error")
-            << 3 << qint64(30000) << QList<qint64>{0, 1000, 2000, 3000, 30000, 30500}
-            << u"RRRERE"_s;
-        QTest::newRow("other limits: one reload per 5 s")
-            << 1 << qint64(5000) << QList<qint64>{0, 100, 4999, 5000, 6000} << u"REERE"_s;
+        QTest::newRow("a calm stretch after the error reloads again")
+            << 3 << qint64(30000) << QList<qint64>{0, 1, 2, 3, 30003, 30004} << u"RRRERR"_s;
+        QTest::newRow("other limits: one reload, calm after 5 s")
+            << 1 << qint64(5000) << QList<qint64>{0, 100, 4999, 9999, 15000} << u"REERR"_s;
+        QTest::newRow("no reloads at all") << 0 << qint64(5000) << QList<qint64>{0, 10000} << u"EE"_s;
     }
 
     void crashes()
     {
         QFETCH(int, maxReloads);
-        QFETCH(qint64, windowMs);
+        QFETCH(qint64, calmMs);
         QFETCH(QList<qint64>, crashTimes);
         QFETCH(QString, expected);
 
         qint64 now = 0;
-        CrashReloadPolicy policy([&now] { return now; }, maxReloads, windowMs);
+        CrashReloadPolicy policy([&now] { return now; }, maxReloads, calmMs);
         QCOMPARE(run(policy, now, crashTimes), expected);
     }
 
@@ -92,21 +92,24 @@ private slots:
     }
 
     // A page that dies a while after each load (a script that grows until
-    // the heap limit) is stopped too, not only one that dies at once.
-    void defaultsAreThreeInFiveMinutes_data()
+    // the heap limit) is stopped too, however long that while.
+    void defaultsAreThreeUntilHalfAnHourCalm_data()
     {
         QTest::addColumn<QList<qint64>>("crashTimes");
         QTest::addColumn<QString>("expected");
+        constexpr qint64 Minute = 60000;
         QTest::newRow("burst") << QList<qint64>{0, 1, 2, 3} << u"RRRE"_s;
-        QTest::newRow("a crash every 20 s") << QList<qint64>{0, 20000, 40000, 60000} << u"RRRE"_s;
-        QTest::newRow("a crash every 90 s") << QList<qint64>{0, 90000, 180000, 270000} << u"RRRE"_s;
-        QTest::newRow("a crash every 2 min: each five minutes has room")
-            << QList<qint64>{0, 120000, 240000, 360000} << u"RRRR"_s;
-        QTest::newRow("five minutes after the first, room again")
-            << QList<qint64>{0, 1, 2, 299999, 300000} << u"RRRER"_s;
+        QTest::newRow("a crash every 100 s") << QList<qint64>{0, 100000, 200000, 300000, 400000}
+                                             << u"RRREE"_s;
+        QTest::newRow("a crash every 29 min")
+            << QList<qint64>{0, 29 * Minute, 58 * Minute, 87 * Minute} << u"RRRE"_s;
+        QTest::newRow("a crash every half hour: each after a calm stretch")
+            << QList<qint64>{0, 30 * Minute, 60 * Minute, 90 * Minute, 120 * Minute} << u"RRRRR"_s;
+        QTest::newRow("half an hour after the error, room again")
+            << QList<qint64>{0, 1, 2, 3, 3 + 30 * Minute} << u"RRRER"_s;
     }
 
-    void defaultsAreThreeInFiveMinutes()
+    void defaultsAreThreeUntilHalfAnHourCalm()
     {
         QFETCH(QList<qint64>, crashTimes);
         QFETCH(QString, expected);

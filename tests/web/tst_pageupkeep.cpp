@@ -1,0 +1,312 @@
+#include "browser/clientprofile.h"
+#include "browser/webpage.h"
+#include "core/crashpolicy.h"
+#include "forms/pagepanel.h"
+#include "webtest.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+// An operator that misbehaves on purpose, on a port of its own that it keeps
+// for the whole run. Every request is recorded by its path.
+class UpkeepServer : public QTcpServer
+{
+public:
+    UpkeepServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { take(socket); });
+            }
+        });
+    }
+
+    QString url(const QString &path) const
+    {
+        return u"http://127.0.0.1:%1%2"_s.arg(serverPort()).arg(path);
+    }
+    int count(const QString &path) const { return int(m_requests.count(path)); }
+
+    // Pages answered at once, whole.
+    void addPage(const QString &path, const QByteArray &html) { m_pages.insert(path, html); }
+
+private:
+    void take(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray request = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        m_requests.append(path);
+        answer(socket, path);
+    }
+
+    void answer(QTcpSocket *socket, const QString &path)
+    {
+        if (const auto page = m_pages.constFind(path); page != m_pages.cend()) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                          "Content-Length: " + QByteArray::number(page->size()) + "\r\n\r\n" + *page);
+            return;
+        }
+        if (path == u"/held.png"_s) {
+            // Slower than a server that sends nothing may be, well within a load's time.
+            QTimer::singleShot(2500, socket, [socket] {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 0\r\n\r\n");
+            });
+            return;
+        }
+        if (path.startsWith(u"/trickle-headers"_s)) {
+            socket->write("HTTP/1.1 200 OK\r\n");
+            trickle(socket, "X-Wait: 1\r\n");
+            return;
+        }
+        if (path.startsWith(u"/trickle-body"_s)) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n\r\n"
+                          "<!DOCTYPE html><title>trickles</title><p>");
+            trickle(socket, "x");
+            return;
+        }
+        // Anything else, "/silent" and "/never.png" among them: the
+        // connection is accepted and nothing is ever sent.
+    }
+
+    static void trickle(QTcpSocket *socket, const QByteArray &piece)
+    {
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, piece] { socket->write(piece); });
+        timer->start(200);
+    }
+
+    QHash<QString, QByteArray> m_pages;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QStringList m_requests;
+};
+
+// Whether a widget has been shown since this was made.
+class ShowWatch : public QObject
+{
+public:
+    explicit ShowWatch(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            seen = true;
+        return false;
+    }
+};
+
+bool killRenderer(WebPage *page)
+{
+    const qint64 pid = page->renderProcessPid();
+    return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
+}
+
+QByteArray page(const QString &title, const QString &body)
+{
+    return (u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>"_s + title
+            + u"</title></head><body>"_s + body + u"</body></html>"_s)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestPageUpkeep : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<UpkeepServer> m_server;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<PagePanel> m_panel;
+
+    PagePanel *openPanel()
+    {
+        m_panel = std::make_unique<PagePanel>();
+        m_panel->createView(*m_profile, PagePanel::Loads::Followed, u"游戏"_s);
+        m_panel->resize(400, 300);
+        m_panel->show();
+        if (!QTest::qWaitForWindowExposed(m_panel.get()))
+            return nullptr;
+        return m_panel.get();
+    }
+
+    QWidget *notice() const { return m_panel->findChild<QWidget *>(u"stuckNotice"_s); }
+    QTimer *pulse() const { return m_panel->findChild<QTimer *>(u"responsivenessPulse"_s); }
+    QString errorText() const { return m_panel->findChild<QLabel *>(u"errorMessage"_s)->text(); }
+
+    // Waits until the probe has run `times` more times.
+    bool pulses(int times)
+    {
+        QSignalSpy spy(pulse(), &QTimer::timeout);
+        return QTest::qWaitFor([&] { return spy.count() >= times; }, Timeout);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<UpkeepServer>();
+        QVERIFY(m_server->listen(QHostAddress::LocalHost));
+        // Busy 1.4 s of every 1.405 s: every answer comes within the 3 s
+        // deadline, each up to 1.4 s late.
+        m_server->addPage(u"/late.html"_s, page(u"late"_s, u"<script>setInterval(function () {"
+            " var end = Date.now() + 1400; while (Date.now() < end) {} }, 5);</script>"_s));
+        m_server->addPage(u"/loading-spins.html"_s, page(u"spins"_s, u"<img src=\"/never.png\">"
+            "<script>setTimeout(function () { for (;;) {} }, 50);</script>"_s));
+        m_server->addPage(u"/loading-answers.html"_s, page(u"answers"_s, u"<img src=\"/never.png\">"
+            "<script>setInterval(function () { var end = Date.now() + 50; while (Date.now() < end) {} },"
+            " 300);</script>"_s));
+        m_server->addPage(u"/held-image.html"_s, page(u"held"_s, u"<img src=\"/held.png\">"_s));
+        m_server->addPage(u"/plain.html"_s, page(u"plain"_s, u"<p>plain</p>"_s));
+        m_server->addPage(u"/one-never.html"_s, page(u"one never"_s, u"<img src=\"/never.png\">"_s));
+        m_profile = std::make_unique<ClientProfile>();
+    }
+
+    void cleanup() { m_panel.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_profile.reset();
+        m_server.reset();
+    }
+
+    // Limits a tenth of the client's: asked every 200 ms, stuck after 1 s
+    // without an answer or when 3 of the last 6 answers came over 400 ms late.
+    void stuckPages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("stuck");
+        QTest::newRow("answers, each time late") << u"/late.html"_s << true;
+        QTest::newRow("spins while an image never loads") << u"/loading-spins.html"_s << true;
+        QTest::newRow("slow to load an image, answers on time") << u"/loading-answers.html"_s << false;
+    }
+
+    void stuckPages()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, stuck);
+        QVERIFY(openPanel());
+        m_panel->setResponsivenessCheck(200ms, 3000ms, 400ms);
+        ShowWatch shown(notice());
+        m_panel->load(m_server->url(path));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count(path) == 1, Timeout);
+
+        if (!stuck) {
+            // Long enough for a missing answer and for six late ones.
+            QVERIFY(pulses(3000 / 200 + 2 * 6));
+            QVERIFY(!shown.seen);
+            QVERIFY(m_panel->page()->isBusy()); // it still loads
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->isPageStuck(), Timeout);
+        // Its button loads the page again in a new renderer.
+        QTest::mouseClick(notice()->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), 2, Timeout);
+    }
+
+    // Limits: nothing of the document within 1.5 s, or not finished within
+    // 5 s. A failed load shows the error view and is tried again by itself.
+    void stalledLoads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message"); // empty: the load succeeds
+        QTest::newRow("accepts and sends nothing") << u"/silent"_s << u"服务器没有应答"_s;
+        QTest::newRow("trickles its headers") << u"/trickle-headers"_s << u"服务器没有应答"_s;
+        QTest::newRow("trickles its document") << u"/trickle-body"_s << u"页面长时间没有加载完"_s;
+        QTest::newRow("one image never comes") << u"/one-never.html"_s << u"页面长时间没有加载完"_s;
+        QTest::newRow("an image slower than the answer limit")
+            << u"/held-image.html"_s << QString();
+    }
+
+    void stalledLoads()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QVERIFY(openPanel());
+        m_panel->setResponsivenessCheck(100ms, 10000ms);
+        m_panel->setLoadLimits(1500ms, 5000ms);
+        ShowWatch errorShown(m_panel->errorView());
+        QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
+        const int before = m_server->count(path);
+        m_panel->load(m_server->url(path));
+
+        if (message.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(complete.count() == 1, Timeout);
+            QVERIFY(!errorShown.seen);
+            QCOMPARE(m_server->count(path), before + 1);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+        QVERIFY2(errorText().contains(message), qPrintable(errorText()));
+        QVERIFY(errorText().contains(u"秒后自动重试"_s));
+        // Tried again by itself, after 2 s.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Timeout);
+    }
+
+    // Crashes of one renderer after another, `spacingS` apart on the
+    // policy's clock: the fourth shows the error view, and nothing of the
+    // dead page's probe shows over it.
+    void crashesStopReloading_data()
+    {
+        QTest::addColumn<int>("spacingS");
+        QTest::newRow("a burst") << 0;
+        QTest::newRow("a crash every 100 s") << 100;
+        QTest::newRow("a crash every 20 min") << 20 * 60;
+    }
+
+    void crashesStopReloading()
+    {
+        QFETCH(int, spacingS);
+        QVERIFY(openPanel());
+        auto now = std::make_shared<qint64>(0);
+        m_panel->setCrashPolicy(CrashReloadPolicy([now] { return *now; }));
+        m_panel->setResponsivenessCheck(100ms, 1000ms);
+        QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
+        m_panel->load(m_server->url(u"/plain.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() == 1, Timeout);
+
+        for (int crash = 1; crash <= 3; ++crash) {
+            complete.clear();
+            *now += spacingS * 1000;
+            QVERIFY2(killRenderer(m_panel->page()), qPrintable(u"crash %1"_s.arg(crash)));
+            QVERIFY2(QTest::qWaitFor([&] { return complete.count() >= 1; }, Timeout),
+                     qPrintable(u"crash %1 not reloaded"_s.arg(crash)));
+        }
+        *now += spacingS * 1000;
+        QSignalSpy terminated(m_panel->page(), &QWebEnginePage::renderProcessTerminated);
+        QVERIFY(killRenderer(m_panel->page()));
+        QTRY_VERIFY_WITH_TIMEOUT(terminated.count() == 1, Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+
+        ShowWatch noticeShown(notice());
+        // Long enough for the dead page's silence to pass the deadline twice.
+        QVERIFY(pulses(2 * 1000 / 100 + 2));
+        QVERIFY(!noticeShown.seen);
+        QVERIFY(m_panel->errorView()->isVisible());
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestPageUpkeep)
+#include "tst_pageupkeep.moc"
