@@ -57,7 +57,8 @@ private:
         }
         m_refused = std::make_unique<QSignalSpy>(lobby(), &WebPage::navigationRefused);
         lobby()->navigate(m_operator->url(lobbyPath).toString());
-        if (!QTest::qWaitFor([&] { return lobby()->url() == m_operator->url(lobbyPath) && !lobby()->isBusy(); },
+        // Fetched and loaded: a page that moves by itself may be gone by now.
+        if (!QTest::qWaitFor([&] { return m_operator->requestCount(lobbyPath) >= 1 && !lobby()->isBusy(); },
                              LoadTimeout)) {
             qWarning() << "the row's lobby did not load:" << lobby()->url();
             return false;
