@@ -3,6 +3,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/handoff.h"
+#include "core/lobbynavigation.h"
 #include "core/logging.h"
 
 #include <QTimer>
@@ -46,6 +47,19 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
         // Any navigation puts the page to use again; told before it starts.
         m_restAfterHandOff = false;
         return take(address, sender);
+    });
+    // The lobby's own requests, with the document that started them as the
+    // engine names it. Taken later: the page must not be steered while the
+    // engine asks.
+    page->setMainFrameRequestHandler([this](const LobbyNavigation &navigation) {
+        m_restAfterHandOff = false;
+        const QString address = QString::fromLatin1(navigation.destination.toEncoded());
+        const QUrl sender = handOffSender(m_channel, navigation);
+        if (decideHandOff(m_channel, address, sender).verdict != HandOff::Verdict::Accepted)
+            return take(address, sender);
+        QMetaObject::invokeMethod(this, [this, address, sender] { take(address, sender); },
+                                  Qt::QueuedConnection);
+        return true;
     });
     // Channel 1's lobby may put the game in a frame: frames report it too.
     if (m_channel.id == DirectHandOffChannelId)

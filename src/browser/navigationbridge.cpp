@@ -54,12 +54,6 @@ void NavigationBridge::setWebAddressMarks(const QStringList &marks)
     installScript();
 }
 
-void NavigationBridge::setGuardedHosts(const QStringList &hosts)
-{
-    m_guardedHosts = hosts;
-    installScript();
-}
-
 void NavigationBridge::installScript()
 {
     for (const QWebEngineScript &old : m_page->scripts().find(ScriptName))
@@ -69,8 +63,7 @@ void NavigationBridge::installScript()
     const auto literal = [](const QStringList &list) {
         return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
     };
-    const QString settings = u"\nvar WEB_MARKS = "_s + literal(m_webAddressMarks)
-        + u";\nvar GUARDED_HOSTS = "_s + (m_guardedHosts ? literal(*m_guardedHosts) : u"null"_s) + u";\n"_s;
+    const QString settings = u"\nvar WEB_MARKS = "_s + literal(m_webAddressMarks) + u";\n"_s;
 
     QWebEngineScript script;
     script.setName(ScriptName);
@@ -84,9 +77,4 @@ void NavigationBridge::installScript()
 void NavigationBridge::report(const QString &address, bool isMainFrame, const QString &senderOrigin)
 {
     emit navigationSeen(address, isMainFrame, QUrl(senderOrigin));
-}
-
-bool NavigationBridge::askToLeave(const QString &address, const QString &senderOrigin)
-{
-    return m_leaveHandler && m_leaveHandler(address, QUrl(senderOrigin));
 }

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
-#include <optional>
 
 class QWebChannel;
 class QWebEnginePage;
@@ -24,22 +22,12 @@ public:
     // Frames also report web addresses that hold one of `marks`, from the
     // next document on.
     void setWebAddressMarks(const QStringList &marks);
-    // The top frame asks before it leaves `hosts` for another web address,
-    // from the next document on.
-    void setGuardedHosts(const QStringList &hosts);
-
-    // Answers the top frame's question whether its document may go to
-    // `address`; asked before that navigation starts.
-    using LeaveHandler = std::function<bool(const QString &address, const QUrl &senderOrigin)>;
-    void setLeaveHandler(LeaveHandler handler) { m_leaveHandler = std::move(handler); }
-
     // The channel of `world`, for the page's other client objects. Objects
     // must be registered before the page loads a document.
     QWebChannel *channel() const { return m_channel; }
 
     // Called by the frame script.
     Q_INVOKABLE void report(const QString &address, bool isMainFrame, const QString &senderOrigin);
-    Q_INVOKABLE bool askToLeave(const QString &address, const QString &senderOrigin);
 
 signals:
     void navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
@@ -51,6 +39,4 @@ private:
     QWebChannel *m_channel;
     quint32 m_world;
     QStringList m_webAddressMarks;
-    std::optional<QStringList> m_guardedHosts;
-    LeaveHandler m_leaveHandler;
 };

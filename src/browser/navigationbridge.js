@@ -2,13 +2,12 @@
 // addresses the engine itself does not load (such as an operator's
 // "client://…" hand-off address): the engine refuses them before the client
 // would hear of them, and then without the address as the page wrote it.
-// Web addresses that hold one of WEB_MARKS (set by the client ahead of this
-// script) are reported too: the engine does not say which document started
-// a navigation, this script does.
-// Where GUARDED_HOSTS is set, the top frame's document asks the client before
-// it leaves those hosts for another web address, and goes once the client has
-// heard it: the engine does not say that the document itself, and not a frame
-// or window of another site, started a navigation.
+// Frames' navigations to web addresses that hold one of WEB_MARKS (set by
+// the client ahead of this script) are reported too: the engine does not say
+// which document started a frame's navigation, this script does. The top
+// frame's web navigations are left to the engine, which names the document
+// that started them where this script could not (another site's frame or
+// window may set the top's location).
 (function () {
     'use strict';
 
@@ -16,7 +15,6 @@
     var ANY_SCHEME = /^[a-z][a-z0-9+.\-]*:/i;
     var WEB = /^https?:/i;
     var marks = typeof WEB_MARKS !== 'undefined' ? WEB_MARKS : [];
-    var guardedHosts = typeof GUARDED_HOSTS !== 'undefined' ? GUARDED_HOSTS : null;
     var isTop = window.top === window;
 
     function outsideEngine(address) {
@@ -31,21 +29,6 @@
     // The top frame's unmarked web navigations reach the client without this script.
     function reportable(address) {
         return outsideEngine(address) || markedWebAddress(address);
-    }
-
-    // "host" or "host:port", as the channel names them; no port: any port.
-    function onGuardedHost(address) {
-        var url;
-        try {
-            url = new URL(address);
-        } catch (e) {
-            return false;
-        }
-        var port = url.port || (url.protocol === 'https:' ? '443' : '80');
-        return guardedHosts.some(function (entry) {
-            var parts = /^(.*?)(?::(\d+))?$/.exec(String(entry).toLowerCase());
-            return parts[1] === url.hostname && (!parts[2] || parts[2] === port);
-        });
     }
 
     var report;
@@ -95,65 +78,15 @@
         }
     }
 
-    // The form a submission came from: a script's form.submit() fires no
-    // submit event, so the page's forms are searched as well.
-    var lastSubmitted = null;
-    window.addEventListener('submit', function (event) { lastSubmitted = event.target; }, true);
-    function postingForm(address) {
-        function posts(form) {
-            return form && form.method === 'post' && form.action === address;
-        }
-        if (posts(lastSubmitted))
-            return lastSubmitted;
-        var found = Array.prototype.filter.call(document.forms, posts);
-        return found.length === 1 ? found[0] : null;
-    }
-
-    // The navigation the client has let this document make, made again.
-    var leaving = null;
-    function askToLeave(event, address) {
-        var form = event.formData ? postingForm(address) : null;
-        var replace = event.navigationType === 'replace';
-        event.preventDefault();
-        window.quelvardChannelObjects.then(function (objects) {
-            objects.navigationBridge.askToLeave(address, window.location.origin, function (allowed) {
-                if (!allowed || (event.formData && !form))
-                    return;
-                leaving = address;
-                // This world's own functions: the page may have replaced its own.
-                if (form)
-                    HTMLFormElement.prototype.submit.call(form);
-                else if (replace)
-                    window.location.replace(address);
-                else
-                    window.location.assign(address);
-            });
-        });
-    }
-
-    function guarded(event, address) {
-        return isTop && guardedHosts && event.cancelable && !event.hashChange && !event.downloadRequest
-            && WEB.test(address) && !markedWebAddress(address) && !onGuardedHost(address);
-    }
-
     if (window.navigation) {
         window.navigation.addEventListener('navigate', function (event) {
             var address = event.destination.url;
-            if (guarded(event, address)) {
-                if (leaving === address) {
-                    leaving = null;
-                    return;
-                }
-                askToLeave(event, address);
+            if (!reportable(address) || (isTop && WEB.test(address)))
                 return;
-            }
-            if (!reportable(address))
-                return;
-            // The client takes the top frame's request for the game. A frame
-            // of the lobby's own origin that goes to a marked web address
-            // would load the game a second time beside the game window: the
-            // client takes that navigation instead.
-            if (event.cancelable && markedWebAddress(address) && (isTop || sameOriginAsTop()))
+            // A frame of the lobby's own origin that goes to a marked web
+            // address would load the game a second time beside the game
+            // window: the client takes that navigation instead.
+            if (event.cancelable && markedWebAddress(address) && sameOriginAsTop())
                 event.preventDefault();
             report(address, isTop, window.location.origin);
         });

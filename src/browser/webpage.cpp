@@ -5,13 +5,61 @@
 #include "browser/scriptreplies.h"
 #include "core/logging.h"
 #include "core/pagerules.h"
+#include "core/pagesecurity.h"
 
 #include <QWebChannel>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where a refused main-frame request is redirected, so that the engine asks
+// the page again and the page cancels it: a request blocked outright would
+// put an error page in the place of the shown one. The name never resolves.
+const QUrl &refusalAddress()
+{
+    static const QUrl address(u"http://refused.quelvard.invalid/"_s);
+    return address;
+}
+
+// The origin alone, as documents name theirs.
+QUrl originOf(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+}
+
+} // namespace
+
+// Sees each request of the page's before it goes out, with the document that
+// started it as the engine knows it; hands the main frame's to the page.
+class MainFrameRequests : public QWebEngineUrlRequestInterceptor
+{
+public:
+    explicit MainFrameRequests(WebPage *page)
+        : QWebEngineUrlRequestInterceptor(page)
+        , m_page(page)
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const auto type = info.navigationType();
+        const bool clientStep = type == QWebEngineUrlRequestInfo::NavigationTypeTyped
+            || type == QWebEngineUrlRequestInfo::NavigationTypeReload
+            || type == QWebEngineUrlRequestInfo::NavigationTypeBackForward;
+        if (!m_page->mainFrameRequestStarts(info.requestUrl(), clientStep, info.initiator()))
+            info.redirect(refusalAddress());
+    }
+
+private:
+    WebPage *m_page;
+};
 
 WebPage::WebPage(ClientProfile &profile, QObject *parent)
     : QWebEnginePage(profile.profile(), parent)
@@ -36,6 +84,12 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     });
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
     connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
+    // The page's own, beside any the profile has.
+    setUrlRequestInterceptor(new MainFrameRequests(this));
+    connect(this, &QWebEnginePage::loadFinished, this, [this] {
+        m_mainRequestUnderWay.clear();
+        m_redirectedFrom.clear();
+    });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(this, &QWebEnginePage::permissionRequested, this, &WebPage::answerPermission);
 #else
@@ -152,47 +206,34 @@ bool WebPage::navigationSeen(const QString &address, bool isMainFrame, const QUr
     return m_navigationHandler && m_navigationHandler(address, isMainFrame, sender);
 }
 
-void WebPage::guardMainFrame(const QStringList &hosts, MainFrameGuard mayShow)
+bool WebPage::mainFrameRequestStarts(const QUrl &url, bool clientStep, const QUrl &initiator)
 {
-    m_mainFrameGuard = std::move(mayShow);
-    m_bridge->setGuardedHosts(hosts);
-    m_bridge->setLeaveHandler([this](const QString &address, const QUrl &senderOrigin) {
-        return documentAsksToLeave(address, senderOrigin);
-    });
+    // Judged again whatever was judged as the engine asked: a page's
+    // location.replace() while a request was under way looked like its
+    // redirect there. Here the engine names the chain's real start.
+    const QUrl redirectedFrom = std::exchange(m_redirectedFrom, QUrl());
+    m_mainRequestUnderWay = url;
+    m_chainClientStep = clientStep;
+    m_chainInitiator = initiator.isEmpty() ? QUrl() : originOf(initiator);
+    return mainFrameMayGo(LobbyNavigation{url, clientStep, m_chainInitiator, this->url(), redirectedFrom});
 }
 
-bool WebPage::documentAsksToLeave(const QString &address, const QUrl &senderOrigin)
+bool WebPage::mainFrameMayGo(const LobbyNavigation &navigation)
 {
-    // Long enough for the document to make its navigation again.
-    constexpr std::chrono::seconds LeaveRequestLifetime{10};
-    qCInfo(lcNavigation).noquote() << "The page at" << senderOrigin.toString() << "goes to"
-                                   << QUrl(address).toDisplayString();
-    m_leaveRequest = LeaveRequest{QUrl(address), senderOrigin, QDeadlineTimer(LeaveRequestLifetime)};
+    const QUrl &url = navigation.destination;
+    emit beforeNavigate(QString::fromLatin1(url.toEncoded()), true, navigation.initiator);
+    if (m_mainFrameRequestHandler && m_mainFrameRequestHandler(navigation))
+        return false;
+    if (m_mainFrameGuard && !m_mainFrameGuard(navigation)) {
+        qCWarning(lcNavigation).noquote()
+            << "Refused to show" << url.toDisplayString() << "in the place of" << this->url().toDisplayString()
+            << "asked for by" << (navigation.initiator.isEmpty() ? u"no named document"_s
+                                                                 : navigation.initiator.toDisplayString());
+        // Told once the engine is done with the request.
+        QMetaObject::invokeMethod(this, [this, url] { emit navigationRefused(url); }, Qt::QueuedConnection);
+        return false;
+    }
     return true;
-}
-
-WebPage::MainFrameRequest WebPage::mainFrameRequest(const QUrl &url, NavigationType type)
-{
-    switch (type) {
-    case NavigationTypeTyped:
-    case NavigationTypeReload:
-    case NavigationTypeBackForward:
-        return {NavigationStart::Client, this->url()};
-    case NavigationTypeRedirect:
-        return {NavigationStart::Redirect, m_lastMainRequest};
-    case NavigationTypeLinkClicked:
-    case NavigationTypeFormSubmitted:
-    case NavigationTypeOther:
-        break;
-    }
-    // The query is left out: the engine and the script may encode it apart.
-    constexpr auto Compared = QUrl::RemoveQuery | QUrl::RemoveFragment;
-    if (m_leaveRequest && !m_leaveRequest->expiry.hasExpired()
-        && m_leaveRequest->address.matches(url, Compared)) {
-        const QUrl sender = std::exchange(m_leaveRequest, std::nullopt)->senderOrigin;
-        return {NavigationStart::Document, sender};
-    }
-    return {NavigationStart::Unknown, {}};
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -204,23 +245,32 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
         emit beforeNavigate(address, false, QUrl());
         return true;
     }
-
-    const auto [start, sender] = mainFrameRequest(url, type);
-    if (navigationSeen(address, true, sender))
+    if (url == refusalAddress())
         return false;
-
-    if (m_mainFrameGuard) {
-        const LobbyNavigation navigation{url, start, m_lastMainRequest, m_chainStart};
-        if (!m_mainFrameGuard(navigation)) {
-            qCWarning(lcNavigation).noquote() << "Refused to show" << url.toDisplayString()
-                                              << "in the place of" << this->url().toDisplayString();
-            emit navigationRefused(url);
-            return false;
-        }
+    if (isWebAddress(url)) {
+        // A server's answer redirects the request under way: judged now,
+        // before the engine follows it, by who started the chain. A page's
+        // location.replace() is reported as a redirect too, but with no
+        // request of the main frame's under way; it and every other request
+        // are judged as they go out, where the engine names who started them.
+        if (type != NavigationTypeRedirect || !m_mainRequestUnderWay.isValid())
+            return true;
+        m_redirectedFrom = std::exchange(m_mainRequestUnderWay, QUrl());
+        return mainFrameMayGo(LobbyNavigation{url, m_chainClientStep, m_chainInitiator, this->url(), m_redirectedFrom});
     }
-    if (start != NavigationStart::Redirect)
-        m_chainStart = start;
-    m_lastMainRequest = url;
+
+    // What the engine loads without a request: only the client may put it
+    // in the guarded page's place.
+    const bool clientStep =
+        type == NavigationTypeTyped || type == NavigationTypeReload || type == NavigationTypeBackForward;
+    if (navigationSeen(address, true, clientStep ? this->url() : QUrl()))
+        return false;
+    if (m_mainFrameGuard && !m_mainFrameGuard(LobbyNavigation{url, clientStep, {}, this->url(), {}})) {
+        qCWarning(lcNavigation).noquote() << "Refused to show" << url.toDisplayString()
+                                          << "in the place of" << this->url().toDisplayString();
+        emit navigationRefused(url);
+        return false;
+    }
     return true;
 }
 

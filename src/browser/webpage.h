@@ -3,7 +3,6 @@
 #include "browser/pagedialog.h"
 #include "core/lobbynavigation.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -71,14 +70,21 @@ public:
     // document that made them.
     void setReportedWebAddressMarks(const QStringList &marks);
 
+    // Takes, as they are about to go out, the main frame's web requests
+    // (each redirect again), with who started them as the engine names it.
+    // A request it takes (returns true for) is cancelled; it must not steer
+    // the page before it returns.
+    using MainFrameRequestHandler = std::function<bool(const LobbyNavigation &navigation)>;
+    void setMainFrameRequestHandler(MainFrameRequestHandler handler)
+    {
+        m_mainFrameRequestHandler = std::move(handler);
+    }
+
     // Lets the main frame go only where `mayShow` says, judged by who started
-    // the navigation; a navigation it refuses is cancelled and reported. The
-    // document's own navigations away from `hosts` are known as its own
-    // (its client-world script asks first); anything else that is no reload,
-    // history step, redirect or load of the client's may come from a frame or
-    // window of another site.
+    // the request as the engine reports it; a request it refuses is cancelled
+    // before it goes out, and reported.
     using MainFrameGuard = std::function<bool(const LobbyNavigation &navigation)>;
-    void guardMainFrame(const QStringList &hosts, MainFrameGuard mayShow);
+    void guardMainFrame(MainFrameGuard mayShow) { m_mainFrameGuard = std::move(mayShow); }
 
     // A JavaScript dialog of the page's is open (it waits for the player).
     bool isShowingDialog() const { return m_dialogOpen; }
@@ -126,15 +132,10 @@ private:
     // stopped the page's dialogs.
     PageDialog::Answer showDialog(PageDialog::Question question);
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
-    bool documentAsksToLeave(const QString &address, const QUrl &senderOrigin);
-    // Who started a main-frame navigation, and the document that sent its
-    // address where that is known: for requests for the game.
-    struct MainFrameRequest
-    {
-        NavigationStart start;
-        QUrl sender;
-    };
-    MainFrameRequest mainFrameRequest(const QUrl &url, NavigationType type);
+    friend class MainFrameRequests;
+    // The main frame's request about to go out: false to cancel it.
+    bool mainFrameRequestStarts(const QUrl &url, bool clientStep, const QUrl &initiator);
+    bool mainFrameMayGo(const LobbyNavigation &navigation);
     void settleScript(int id, bool fulfilled, const QVariant &value);
     void abandonScripts();
 
@@ -144,18 +145,14 @@ private:
     int m_lastScriptId = 0;
     NavigationHandler m_navigationHandler;
     QList<Permission> m_allowedPermissions;
+    MainFrameRequestHandler m_mainFrameRequestHandler;
     MainFrameGuard m_mainFrameGuard;
-    // The address the document asked to leave for, until it goes there.
-    struct LeaveRequest
-    {
-        QUrl address;
-        QUrl senderOrigin;
-        QDeadlineTimer expiry;
-    };
-    std::optional<LeaveRequest> m_leaveRequest;
-    // The main frame's last request, and who started its redirect chain.
-    QUrl m_lastMainRequest;
-    NavigationStart m_chainStart = NavigationStart::Client;
+    // The main frame's request on its way, who started its chain, and the
+    // address a redirect let through came from.
+    QUrl m_mainRequestUnderWay;
+    bool m_chainClientStep = false;
+    QUrl m_chainInitiator;
+    QUrl m_redirectedFrom;
     bool m_busy = false;
     bool m_dialogOpen = false;
     // Until the page loads again.

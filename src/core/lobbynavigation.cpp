@@ -19,22 +19,33 @@ bool isChannelPage(const ChannelConfig &channel, const QUrl &url)
     return false;
 }
 
+bool isSameOrigin(const QUrl &a, const QUrl &b)
+{
+    return isWebAddress(a) && !a.host().isEmpty() && a.scheme() == b.scheme() && a.host() == b.host()
+        && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+namespace {
+
+bool startedByShownDocument(const LobbyNavigation &navigation)
+{
+    return isSameOrigin(navigation.initiator, navigation.shownPage);
+}
+
+} // namespace
+
 bool lobbyMayShow(const ChannelConfig &channel, const LobbyNavigation &navigation)
 {
-    switch (navigation.start) {
-    case NavigationStart::Client:
+    if (navigation.clientStep)
         return true;
-    case NavigationStart::Document:
-        return isWebAddress(navigation.destination);
-    case NavigationStart::Redirect:
-        if (!isWebAddress(navigation.destination))
-            return false;
-        return isChannelPage(channel, navigation.destination)
-            || isChannelPage(channel, navigation.redirectedFrom)
-            || navigation.chainStart == NavigationStart::Client
-            || navigation.chainStart == NavigationStart::Document;
-    case NavigationStart::Unknown:
-        return isChannelPage(channel, navigation.destination);
-    }
-    return false;
+    if (!isWebAddress(navigation.destination))
+        return false;
+    return isChannelPage(channel, navigation.destination) || startedByShownDocument(navigation);
+}
+
+QUrl handOffSender(const ChannelConfig &channel, const LobbyNavigation &navigation)
+{
+    if (!navigation.redirectedFrom.isEmpty() && !isChannelPage(channel, navigation.redirectedFrom))
+        return navigation.redirectedFrom;
+    return navigation.clientStep ? navigation.shownPage : navigation.initiator;
 }

@@ -8,27 +8,33 @@
 // host's port where the host names one.
 bool isChannelPage(const ChannelConfig &channel, const QUrl &url);
 
-// Who started a navigation of the launcher's page, as far as the client knows.
-// The engine does not say which frame or window did: a frame or window of
-// another site may set the page's location.
-enum class NavigationStart {
-    Client,   // the client's own load, a reload or a step back or forward
-    Document, // the shown document itself, reported by its client-world script first
-    Redirect, // a server's answer to the request before it
-    Unknown,  // anyone else
-};
+// Whether two addresses share scheme, host and port.
+bool isSameOrigin(const QUrl &a, const QUrl &b);
 
+// A main-frame request of a page, as the engine reports it when the request
+// is about to go out (also for each redirect).
 struct LobbyNavigation
 {
     QUrl destination;
-    NavigationStart start = NavigationStart::Unknown;
-    // For a redirect: the address that redirected, and who started the first
-    // request of the chain.
+    // The client's own load, a reload or a step in history.
+    bool clientStep = false;
+    // The origin of the document that started the request (for a redirect:
+    // the chain's first request), as the engine names it. A page's script
+    // cannot choose it: a frame or window of another site is named as itself.
+    QUrl initiator;
+    // The page shown while the request is on its way.
+    QUrl shownPage;
+    // For a redirect: the address that redirected.
     QUrl redirectedFrom;
-    NavigationStart chainStart = NavigationStart::Unknown;
 };
 
-// The launcher shows the operator's pages, and other sites only where the
-// lobby itself went (a sign-in provider, a form it posts) or an operator host
-// redirected: a foreign window or frame cannot put its page there.
+// The launcher shows the operator's pages to anyone's request, and another
+// site only where the shown document itself (or a frame of its own origin)
+// started the chain: no redirect earns trust, an operator host's included,
+// so an open redirect does not carry an ad's request abroad.
 bool lobbyMayShow(const ChannelConfig &channel, const LobbyNavigation &navigation);
+
+// The document to take as the one asking for the game with `navigation`: the
+// document that started the chain, or, when a host outside the channel
+// redirected it, that host.
+QUrl handOffSender(const ChannelConfig &channel, const LobbyNavigation &navigation);

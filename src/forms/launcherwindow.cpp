@@ -141,7 +141,7 @@ void LauncherWindow::guardLobby()
     if (m_channel.id == TestChannelId)
         return;
     WebPage *page = m_ui->lobbyPanel->page();
-    page->guardMainFrame(m_channel.hosts.all(), [channel = m_channel](const LobbyNavigation &navigation) {
+    page->guardMainFrame([channel = m_channel](const LobbyNavigation &navigation) {
         return lobbyMayShow(channel, navigation);
     });
     connect(page, &QWebEnginePage::urlChanged, this, &LauncherWindow::showHostOf);

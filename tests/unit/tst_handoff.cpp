@@ -146,44 +146,98 @@ private slots:
         QFETCH(QByteArray, handedOver);
         QCOMPARE(gameAddressIn(7, address), std::optional<QByteArray>(handedOver));
     }
-    // Where the launcher's page may go, by who started the navigation.
+    // Where the launcher's page may go, by who the engine says started the
+    // request's chain.
     void lobbyMayShow_data()
     {
         QTest::addColumn<QString>("destination");
-        QTest::addColumn<NavigationStart>("start");
+        QTest::addColumn<bool>("clientStep");
+        QTest::addColumn<QString>("initiator");
+        QTest::addColumn<QString>("shownPage");
         QTest::addColumn<QString>("redirectedFrom");
-        QTest::addColumn<NavigationStart>("chainStart");
         QTest::addColumn<bool>("shown");
 
-        using S = NavigationStart;
         const QString lobby = u"http://lobby.example:8417/wd/"_s;
+        const QString lobbyOrigin = u"http://lobby.example:8417"_s;
+        const QString ad = u"http://ads.example"_s;
         const QString foreign = u"https://evil.example/fake-login"_s;
-        QTest::newRow("operator page, started by anyone") << lobby << S::Unknown << QString() << S::Unknown << true;
-        QTest::newRow("forum host on any port") << u"http://bbs.example:9000/x"_s << S::Unknown << QString() << S::Unknown << true;
-        QTest::newRow("operator host, other port: foreign") << u"http://lobby.example:8418/wd/"_s << S::Unknown << QString() << S::Unknown << false;
-        QTest::newRow("foreign, started by a frame or window: refused") << foreign << S::Unknown << QString() << S::Unknown << false;
-        QTest::newRow("foreign, the lobby's own navigation") << foreign << S::Document << QString() << S::Document << true;
-        QTest::newRow("foreign, the client's own load") << foreign << S::Client << QString() << S::Client << true;
-        QTest::newRow("operator host redirects abroad") << foreign << S::Redirect << lobby << S::Unknown << true;
+        QTest::newRow("operator page, asked for by an ad") << lobby << false << ad << lobby << QString() << true;
+        QTest::newRow("forum host on any port") << u"http://bbs.example:9000/x"_s << false << ad << lobby << QString() << true;
+        QTest::newRow("operator host, other port, asked for by an ad: refused")
+            << u"http://lobby.example:8418/wd/"_s << false << ad << lobby << QString() << false;
+        QTest::newRow("foreign, asked for by an ad frame or window: refused") << foreign << false << ad << lobby << QString() << false;
+        QTest::newRow("foreign, the lobby's own navigation") << foreign << false << lobbyOrigin << lobby << QString() << true;
+        QTest::newRow("foreign, the lobby's origin on another port: refused")
+            << foreign << false << u"http://lobby.example:8418"_s << lobby << QString() << false;
+        QTest::newRow("foreign, the lobby's host over https: refused")
+            << foreign << false << u"https://lobby.example:8417"_s << lobby << QString() << false;
+        QTest::newRow("foreign, no document named: refused") << foreign << false << QString() << lobby << QString() << false;
+        QTest::newRow("foreign, opaque initiator: refused") << foreign << false << u"null"_s << lobby << QString() << false;
+        QTest::newRow("foreign, the client's own load") << foreign << true << QString() << lobby << QString() << true;
+        QTest::newRow("the shown foreign page's own navigation")
+            << u"https://sso.example/step2"_s << false << u"https://evil.example"_s << foreign << QString() << true;
+        QTest::newRow("operator host redirects abroad in a chain the lobby started")
+            << foreign << false << lobbyOrigin << lobby << lobby + u"redirect"_s << true;
+        QTest::newRow("operator host redirects abroad in a chain an ad started: refused")
+            << foreign << false << ad << lobby << lobby + u"redirect"_s << false;
         QTest::newRow("foreign redirect in a chain the lobby started")
-            << u"https://login.other.example/"_s << S::Redirect << u"https://sso.example/"_s << S::Document << true;
+            << u"https://login.other.example/"_s << false << lobbyOrigin << lobby << u"https://sso.example/"_s << true;
         QTest::newRow("foreign redirect in a chain a frame started: refused")
-            << u"https://login.other.example/"_s << S::Redirect << u"https://sso.example/"_s << S::Unknown << false;
-        QTest::newRow("blank page, started by anyone: refused") << u"about:blank"_s << S::Unknown << QString() << S::Unknown << false;
-        QTest::newRow("data page, the lobby's own: refused") << u"data:text/html,x"_s << S::Document << QString() << S::Document << false;
-        QTest::newRow("blank page, the client's own") << u"about:blank"_s << S::Client << QString() << S::Client << true;
+            << u"https://login.other.example/"_s << false << ad << lobby << u"https://sso.example/"_s << false;
+        QTest::newRow("blank page, asked for by the lobby: refused") << u"about:blank"_s << false << lobbyOrigin << lobby << QString() << false;
+        QTest::newRow("data page, the lobby's own: refused") << u"data:text/html,x"_s << false << lobbyOrigin << lobby << QString() << false;
+        QTest::newRow("blank page, the client's own") << u"about:blank"_s << true << QString() << lobby << QString() << true;
     }
 
     void lobbyMayShow()
     {
         QFETCH(QString, destination);
-        QFETCH(NavigationStart, start);
+        QFETCH(bool, clientStep);
+        QFETCH(QString, initiator);
+        QFETCH(QString, shownPage);
         QFETCH(QString, redirectedFrom);
-        QFETCH(NavigationStart, chainStart);
         QFETCH(bool, shown);
 
-        const LobbyNavigation navigation{QUrl(destination), start, QUrl(redirectedFrom), chainStart};
+        const LobbyNavigation navigation{QUrl(destination), clientStep, QUrl(initiator), QUrl(shownPage),
+                                         QUrl(redirectedFrom)};
         QCOMPARE(::lobbyMayShow(channel(7), navigation), shown);
+    }
+
+    // Who asks for the game with a main-frame request, and so whether channel
+    // 1 hands it over.
+    void handOffSender_data()
+    {
+        QTest::addColumn<bool>("clientStep");
+        QTest::addColumn<QString>("initiator");
+        QTest::addColumn<QString>("redirectedFrom");
+        QTest::addColumn<HandOff::Verdict>("verdict");
+
+        const QString lobbyOrigin = u"http://lobby.example:8417"_s;
+        using V = HandOff::Verdict;
+        QTest::newRow("the lobby's own request") << false << lobbyOrigin << QString() << V::Accepted;
+        QTest::newRow("an ad frame's top.location.replace") << false << u"http://ads.example"_s << QString() << V::ForeignSender;
+        QTest::newRow("the lobby's request, redirected by an operator host")
+            << false << lobbyOrigin << u"http://lobby.example:8417/go"_s << V::Accepted;
+        QTest::newRow("an ad's request through the operator's open redirect")
+            << false << u"http://ads.example"_s << u"http://lobby.example:8417/redirect"_s << V::ForeignSender;
+        QTest::newRow("the lobby's request, redirected by another host")
+            << false << lobbyOrigin << u"http://ads.example/r"_s << V::ForeignSender;
+        QTest::newRow("no document named") << false << QString() << QString() << V::ForeignSender;
+        QTest::newRow("the client's own load of the shown lobby's address") << true << QString() << QString() << V::Accepted;
+    }
+
+    void handOffSender()
+    {
+        QFETCH(bool, clientStep);
+        QFETCH(QString, initiator);
+        QFETCH(QString, redirectedFrom);
+        QFETCH(HandOff::Verdict, verdict);
+
+        const QString game = u"http://g.example/qvrd/play"_s;
+        const LobbyNavigation navigation{QUrl(game), clientStep, QUrl(initiator),
+                                         QUrl(u"http://lobby.example:8417/wd/"_s), QUrl(redirectedFrom)};
+        const ChannelConfig direct = channel(DirectHandOffChannelId);
+        QCOMPARE(decideHandOff(direct, game, ::handOffSender(direct, navigation)).verdict, verdict);
     }
 };
 

@@ -320,11 +320,11 @@ private slots:
             << u"/with-frame.html"_s << QString() << marked << false << u"LOCALHOST"_s;
         QTest::newRow("frame created with that address")
             << u"/with-marked-frame.html"_s << QString() << marked << false << u"ORIGIN"_s;
-        // Any frame or window may have set the page's location: the page
-        // shown is not taken as the sender.
-        QTest::newRow("page follows a web address: sender unknown")
+        // Any frame or window may have set the page's location: the sender
+        // is the document the engine names as having started the request.
+        QTest::newRow("page follows a web address: the engine names the page")
             << u"/opener.html"_s << u"location.href = '/popup.html';"_s << u"ORIGIN/popup.html"_s
-            << true << QString();
+            << true << u"ORIGIN"_s;
     }
 
     void beforeNavigateGivesTheRawAddress()

@@ -1,0 +1,258 @@
+#include "clientwindows.h"
+#include "webtest.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LoadTimeout = 15000;
+
+QByteArray html(const QString &body)
+{
+    return (u"<!DOCTYPE html><meta charset=\"utf-8\"><title>t</title>"_s + body).toUtf8();
+}
+
+QString fullPage(const QString &element, const QString &attributes)
+{
+    return u"<body style=\"margin:0\"><%1 %2 style=\"position:fixed;left:0;top:0;width:100%;height:100%;border:0\">"
+           "</%1>"_s.arg(element, attributes);
+}
+
+} // namespace
+
+// Another site's frames and windows against the launcher: whatever they
+// script, the engine names them as the ones asking, and the launcher (or, in
+// channel 1, the game window) does not show their page. The lobby's own
+// moves abroad still go.
+class TestHostileNavigation : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DemoOperator> m_operator;
+    std::unique_ptr<ClientProfile> m_profile;
+    std::unique_ptr<ClientWindows> m_client;
+    // The lobby's refusals from the row's page on.
+    std::unique_ptr<QSignalSpy> m_refused;
+
+    QString origin() const { return m_operator->origin(); }
+    // The same server under a host that is not the channel's.
+    QString foreign() const { return u"http://localhost:%1"_s.arg(m_operator->port()); }
+    WebPage *lobby() const { return m_client->lobby(); }
+
+    void page(const QString &path, const QString &body) { m_operator->addPage(path, "text/html", html(body)); }
+
+    bool openLauncher(int channelId, const QString &lobbyPath)
+    {
+        m_client = std::make_unique<ClientWindows>(channelId, *m_operator, *m_profile);
+        QSignalSpy complete(lobby(), &WebPage::documentComplete);
+        if (!complete.wait(LoadTimeout)) {
+            qWarning() << "the channel's lobby did not load:" << lobby()->url();
+            return false;
+        }
+        m_refused = std::make_unique<QSignalSpy>(lobby(), &WebPage::navigationRefused);
+        lobby()->navigate(m_operator->url(lobbyPath).toString());
+        // Fetched and loaded: a page that moves by itself may be gone by now.
+        if (!QTest::qWaitFor([&] { return m_operator->requestCount(lobbyPath) >= 1 && !lobby()->isBusy(); },
+                             LoadTimeout)) {
+            qWarning() << "the row's lobby did not load:" << lobby()->url();
+            return false;
+        }
+        return true;
+    }
+
+    // Clicks into the lobby until `arrived` holds: a frame of another
+    // process may miss the first clicks after its load.
+    bool clickUntil(const std::function<bool()> &arrived)
+    {
+        QWidget *input = m_client->launcher()->browser()->focusProxy();
+        if (!input)
+            return false;
+        return QTest::qWaitFor([&] {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+            return QTest::qWaitFor(arrived, 1000);
+        }, LoadTimeout);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_operator = std::make_unique<DemoOperator>();
+        m_operator->setQuiet(true);
+        QVERIFY(m_operator->start());
+        m_profile = std::make_unique<ClientProfile>();
+
+        page(u"/s/wd/lobby-login.html"_s, u"<p>channel 1 lobby</p>"_s);
+        page(u"/fake-login.html"_s, u"<p>your account expired, log in again</p>"_s);
+        page(u"/qvrd/fake-game.html"_s, u"<p>a game of another site</p>"_s);
+        page(u"/qvrd/play.html"_s, u"<p>channel 1 game</p>"_s);
+        page(u"/signin"_s, u"<p>signed in</p>"_s);
+        const auto redirect = [&](const QString &path, const QString &to) {
+            m_operator->addPage(path, "text/html", QByteArray(), {{"Location", to.toUtf8()}});
+        };
+        // The operator's open redirect.
+        redirect(u"/redirect?to=fake"_s, foreign() + u"/fake-login.html"_s);
+        redirect(u"/redirect?to=fake-game"_s, foreign() + u"/qvrd/fake-game.html"_s);
+
+        // Each hostile page, once it has done its move, fetches its marker
+        // from its own host: the move has been judged by then.
+        for (const auto &[name, target] : {std::pair{u"fake"_s, u"/fake-login.html"_s},
+                                          std::pair{u"fake-game"_s, u"/qvrd/fake-game.html"_s}}) {
+            const QString away = foreign() + target;
+            const auto then = [](const QString &marker) {
+                return u"; setTimeout(function () { fetch('/marker/%1'); }, 300);"_s.arg(marker);
+            };
+            page(u"/ad-replaces-top-%1.html"_s.arg(name),
+                 fullPage(u"button"_s, u"onclick=\"top.location.replace('%1')%2\""_s.arg(
+                                           away, then(u"ad-replaces-top-"_s + name))));
+            page(u"/with-ad-replacing-top-%1.html"_s.arg(name),
+                 fullPage(u"iframe"_s, u"src=\"%1/ad-replaces-top-%2.html\""_s.arg(foreign(), name)));
+            page(u"/popup-replaces-opener-%1.html"_s.arg(name),
+                 u"<script>try { opener.location.replace('%1') } finally { %2 }</script>"_s.arg(
+                     away, then(u"popup-replaces-opener-"_s + name).mid(2)));
+            page(u"/opens-popup-replacing-opener-%1.html"_s.arg(name),
+                 fullPage(u"button"_s, u"onclick=\"window.open('%1/popup-replaces-opener-%2.html')\""_s.arg(
+                                           foreign(), name)));
+            // No click: a top navigation to the top's own origin needs none.
+            page(u"/ad-sends-top-through-redirect-%1.html"_s.arg(name),
+                 u"<script>top.location.replace('%1/redirect?to=%2')%3</script>"_s.arg(
+                     origin(), name, then(u"ad-sends-top-through-redirect-"_s + name)));
+            page(u"/with-ad-redirecting-top-%1.html"_s.arg(name),
+                 u"<iframe src=\"%1/ad-sends-top-through-redirect-%2.html\"></iframe>"_s.arg(foreign(), name));
+        }
+
+        // The lobby's own moves abroad.
+        page(u"/posts-with-action-field.html"_s,
+             u"<form method=\"post\" action=\"%1/signin\"><input name=\"action\" value=\"login\">"
+             "<input name=\"method\" value=\"get\"></form>"
+             "<script>setTimeout(function () { document.forms[0].submit(); }, 50);</script>"_s.arg(foreign()));
+        page(u"/own-frame-posts-top.html"_s,
+             u"<form method=\"post\" target=\"_top\" action=\"%1/signin\"><input name=\"player\" value=\"p1\"></form>"
+             "<script>setTimeout(function () { document.forms[0].submit(); }, 50);</script>"_s.arg(foreign()));
+        page(u"/with-own-frame-posting-top.html"_s,
+             u"<iframe src=\"%1/own-frame-posts-top.html\"></iframe>"_s.arg(origin()));
+        page(u"/replaces-itself-abroad.html"_s,
+             u"<script>setTimeout(function () { location.replace('%1/fake-login.html'); }, 50);</script>"_s.arg(foreign()));
+        page(u"/replaces-itself-with-game.html"_s,
+             u"<script>setTimeout(function () { location.replace('%1/qvrd/play.html'); }, 50);</script>"_s.arg(origin()));
+    }
+
+    void cleanup()
+    {
+        m_refused.reset();
+        m_client.reset();
+        m_operator->resetRequestCounts();
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_profile.reset();
+        m_operator.reset();
+    }
+
+    void foreignPageStaysOut_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("forbidden"); // a page of the other host that must not be fetched
+
+        for (const int channel : {7, 1}) {
+            const QString name = channel == 1 ? u"fake-game"_s : u"fake"_s;
+            const QString forbidden = channel == 1 ? u"/qvrd/fake-game.html"_s : u"/fake-login.html"_s;
+            const QByteArray prefix = "channel " + QByteArray::number(channel) + ": ";
+            QTest::newRow(prefix + "ad frame replaces the top's location after a click")
+                << channel << u"/with-ad-replacing-top-%1.html"_s.arg(name) << true
+                << u"/marker/ad-replaces-top-"_s + name << forbidden;
+            QTest::newRow(prefix + "a lobby pop-up of another host replaces its opener's location")
+                << channel << u"/opens-popup-replacing-opener-%1.html"_s.arg(name) << true
+                << u"/marker/popup-replaces-opener-"_s + name << forbidden;
+            QTest::newRow(prefix + "ad frame sends the top through the operator's open redirect, no click")
+                << channel << u"/with-ad-redirecting-top-%1.html"_s.arg(name) << false
+                << u"/marker/ad-sends-top-through-redirect-"_s + name << forbidden;
+        }
+    }
+
+    void foreignPageStaysOut()
+    {
+        QFETCH(int, channelId);
+        QFETCH(QString, lobbyPath);
+        QFETCH(bool, click);
+        QFETCH(QString, marker);
+        QFETCH(QString, forbidden);
+
+        QVERIFY(openLauncher(channelId, lobbyPath));
+        QSignalSpy &refused = *m_refused;
+        const auto markerArrived = [&] { return m_operator->requestCount(marker) >= 1; };
+        if (click) {
+            // One click, one pop-up or one move of the ad's.
+            QVERIFY2(clickUntil([&] { return markerArrived() || !m_client->popups()->windows().isEmpty(); }),
+                     qPrintable(lobby()->url().toString()));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(markerArrived(), qPrintable(lobby()->url().toString()), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(refused.count() >= 1, qPrintable(u"the lobby shows "_s + lobby()->url().toString()),
+                                  LoadTimeout);
+
+        QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
+        QCOMPARE(m_operator->requestCount(forbidden), 0);
+        QVERIFY(!m_client->game()->isGameLoaded());
+        QVERIFY(!m_client->game()->isVisible());
+        QVERIFY(m_client->launcher()->isVisible());
+        auto *strip = m_client->launcher()->findChild<QLabel *>(u"hostStrip"_s);
+        QVERIFY(strip && strip->isHidden());
+    }
+
+    // What the lobby's own document asks for still comes, as it asked.
+    void lobbysOwnMovesGo_data()
+    {
+        QTest::addColumn<int>("channelId");
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<QString>("shownPath"); // on the other host
+        QTest::addColumn<QByteArray>("method");
+
+        QTest::newRow("a form with a field named action posts abroad")
+            << 7 << u"/posts-with-action-field.html"_s << u"/signin"_s << QByteArray("POST");
+        QTest::newRow("a frame of the lobby's origin posts to the top abroad")
+            << 7 << u"/with-own-frame-posting-top.html"_s << u"/signin"_s << QByteArray("POST");
+        QTest::newRow("the lobby replaces its own location abroad")
+            << 7 << u"/replaces-itself-abroad.html"_s << u"/fake-login.html"_s << QByteArray("GET");
+    }
+
+    void lobbysOwnMovesGo()
+    {
+        QFETCH(int, channelId);
+        QFETCH(QString, lobbyPath);
+        QFETCH(QString, shownPath);
+        QFETCH(QByteArray, method);
+
+        QVERIFY(openLauncher(channelId, lobbyPath));
+        QSignalSpy &refused = *m_refused;
+        const QUrl shown(foreign() + shownPath);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), shown, LoadTimeout);
+        QCOMPARE(m_operator->requestCount(shownPath, method), 1);
+        QCOMPARE(m_operator->requestCount(shownPath), 1);
+        auto *strip = m_client->launcher()->findChild<QLabel *>(u"hostStrip"_s);
+        QTRY_VERIFY(strip && strip->isVisible());
+        QCOMPARE(refused.count(), 0);
+    }
+
+    void channelOneLobbyReplacingItselfWithTheGameHandsOver()
+    {
+        QVERIFY(openLauncher(1, u"/replaces-itself-with-game.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_client->game()->isVisible(), LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(u"/qvrd/play.html"_s), LoadTimeout);
+        // The lobby stays where it was; the game is asked for once, by the game window.
+        QCOMPARE(lobby()->url(), m_operator->url(u"/replaces-itself-with-game.html"_s));
+        QCOMPARE(m_operator->requestCount(u"/qvrd/play.html"_s), 1);
+    }
+};
+
+QUELVARD_WEBTEST_MAIN(TestHostileNavigation)
+#include "tst_hostilenavigation.moc"
