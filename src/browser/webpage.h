@@ -2,6 +2,7 @@
 
 #include "browser/pagedialog.h"
 #include "core/lobbynavigation.h"
+#include "core/windowgrants.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -84,6 +85,22 @@ public:
     bool isShowingDialog() const { return m_dialogOpen; }
     // Declines the open dialog, if any.
     void dismissDialog() { emit dialogDismissRequested(); }
+    // The client leaves the page where no one sees it (the lobby after the
+    // hand-off): the open dialog is declined, and until the client loads the
+    // page again its dialogs are answered at once, unseen. Its question
+    // before it is left is answered "leave"; a confirm or prompt is
+    // declined.
+    void leaveUnattended();
+
+    // Runs the client's `script`, which opens `address` in a new window
+    // without the player's gesture. The page may open that one window, once,
+    // from the document that is shown now, until the script has run: an
+    // ad's window asked for meanwhile, or a script held up until another
+    // document loads, opens nothing.
+    void runWindowScript(const QString &script, const QUrl &address);
+    // Takes the grant a window request without the player's gesture needs:
+    // true when one of the client's window scripts asked for `requested`.
+    bool takeWindowGrant(const QUrl &requested);
 
     // What a page may ask for: requests are denied unless allowed here.
     enum class Permission { MouseLock, Geolocation };
@@ -125,6 +142,11 @@ private:
     // Asks the player in the page's window; declined while the player has
     // stopped the page's dialogs.
     PageDialog::Answer showDialog(PageDialog::Question question);
+    // What a dialog of a page left unattended is answered.
+    static PageDialog::Answer unattendedAnswer(const PageDialog::Question &question);
+    // The window scripts' grants end with the document they were for.
+    void endWindowGrants();
+    void followWindowGrants();
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
     bool documentAsksToLeave(const QString &address, const QUrl &senderOrigin);
     // Who started a main-frame navigation, and the document that sent its
@@ -158,6 +180,8 @@ private:
     NavigationStart m_chainStart = NavigationStart::Client;
     bool m_busy = false;
     bool m_dialogOpen = false;
+    bool m_unattended = false;
+    WindowGrants m_windowGrants;
     // Until the page loads again.
     bool m_dialogsStopped = false;
     QElapsedTimer m_lastDialogClosed;
