@@ -301,6 +301,7 @@ void WebPage::runWindowScript(const QString &script, const QUrl &address)
 {
     // The engine asks the setting when the request arrives, before the
     // script's answer.
+    m_windowGrantsInUse = true;
     const int grant = m_windowGrants.grant(address);
     followWindowGrants();
     runClientScript(script, [this, grant] {
@@ -311,6 +312,10 @@ void WebPage::runWindowScript(const QString &script, const QUrl &address)
 
 bool WebPage::takeWindowGrant(const QUrl &requested)
 {
+    // A page the client never opened windows from keeps the engine's
+    // setting alone, which is off unless a window of the client turned it on.
+    if (!m_windowGrantsInUse)
+        return true;
     const bool granted = m_windowGrants.take(requested, false) == WindowGrants::Verdict::Granted;
     followWindowGrants();
     return granted;
@@ -318,6 +323,8 @@ bool WebPage::takeWindowGrant(const QUrl &requested)
 
 void WebPage::endWindowGrants()
 {
+    if (!m_windowGrantsInUse)
+        return;
     m_windowGrants.endAll();
     followWindowGrants();
 }

@@ -99,7 +99,8 @@ public:
     // document loads, opens nothing.
     void runWindowScript(const QString &script, const QUrl &address);
     // Takes the grant a window request without the player's gesture needs:
-    // true when one of the client's window scripts asked for `requested`.
+    // true when one of the client's window scripts asked for `requested`, or
+    // when the page never ran one (its engine setting alone decides).
     bool takeWindowGrant(const QUrl &requested);
 
     // What a page may ask for: requests are denied unless allowed here.
@@ -182,6 +183,8 @@ private:
     bool m_dialogOpen = false;
     bool m_unattended = false;
     WindowGrants m_windowGrants;
+    // Set by the first window script: from then on the grants decide.
+    bool m_windowGrantsInUse = false;
     // Until the page loads again.
     bool m_dialogsStopped = false;
     QElapsedTimer m_lastDialogClosed;
