@@ -92,6 +92,10 @@ bool GameHandOff::take(const QString &address, const QUrl &sender)
         m_restAfterHandOff = true;
         m_restTries = 0;
     }
+    // The launcher goes: no one would see what the lobby shows or asks as
+    // it is left, and a dialog waiting for an answer would hold the engine,
+    // the game's load included.
+    page->leaveUnattended();
     // The game's request goes out first: showing a window takes a while,
     // and the request need not wait for it.
     emit gameRequested(request.gameAddress);

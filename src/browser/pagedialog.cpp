@@ -1,6 +1,7 @@
 #include "browser/pagedialog.h"
 
 #include "browser/webpage.h"
+#include "core/dialogtext.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -16,29 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString shownMessage(const QString &message)
-{
-    if (message.size() <= PageDialog::MaxMessageLength)
-        return message;
-    return message.left(PageDialog::MaxMessageLength) + u'…';
-}
-
-// The frame's origin: scheme, host (in ASCII, so no look-alike letters) and port.
-QString originText(const QUrl &origin)
-{
-    if (origin.host().isEmpty())
-        return u"此网页"_s;
-    QString text = origin.scheme() + u"://"_s + origin.host(QUrl::EncodeUnicode);
-    if (origin.port() != -1)
-        text += u':' + QString::number(origin.port());
-    return text;
-}
-
-} // namespace
-
-PageDialog::PageDialog(const Question &question, QWidget *parent)
+PageDialog::PageDialog(const Question &question, const QUrl &pageUrl, QWidget *parent)
     : QFrame(parent)
     , m_kind(question.kind)
 {
@@ -52,9 +31,9 @@ PageDialog::PageDialog(const Question &question, QWidget *parent)
     box->setObjectName(u"dialogBox"_s);
     box->setMinimumWidth(360);
     box->setMaximumWidth(520);
-    auto *origin = new QLabel(u"%1 显示："_s.arg(originText(question.origin)), box);
+    auto *origin = new QLabel(u"%1 显示："_s.arg(dialogSpeaker(question.origin, pageUrl)), box);
     origin->setObjectName(u"dialogOrigin"_s);
-    auto *message = new QLabel(shownMessage(question.message), box);
+    auto *message = new QLabel(shownDialogMessage(question.message), box);
     message->setObjectName(u"dialogMessage"_s);
     for (QLabel *label : {origin, message}) {
         // Page text: never markup.
@@ -71,7 +50,7 @@ PageDialog::PageDialog(const Question &question, QWidget *parent)
     layout->addWidget(origin);
     layout->addWidget(message);
     if (question.kind == Kind::Prompt) {
-        m_text = new QLineEdit(question.defaultText, box);
+        m_text = new QLineEdit(shownDialogDefault(question.defaultText), box);
         m_text->setObjectName(u"dialogText"_s);
         m_text->setAccessibleName(u"输入"_s);
         layout->addWidget(m_text);
@@ -139,7 +118,7 @@ PageDialog::Answer PageDialog::ask(QWebEngineView *view, const Question &questio
     // must not disable the dialog.
     QWidget *holder = view->parentWidget() ? view->parentWidget() : view;
     QPointer<QWebEngineView> guardedView(view);
-    auto *dialog = new PageDialog(question, holder);
+    auto *dialog = new PageDialog(question, view->page()->url(), holder);
     QPointer<PageDialog> guardedDialog(dialog);
     dialog->setGeometry(holder == view ? view->rect() : view->geometry().intersected(holder->rect()));
     dialog->show();

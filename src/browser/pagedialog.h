@@ -38,9 +38,6 @@ public:
     // client ends; anything but an answer declines.
     static Answer ask(QWebEngineView *view, const Question &question);
 
-    // The longest message shown; a page's text beyond it is cut.
-    static constexpr qsizetype MaxMessageLength = 2000;
-
 signals:
     void answered(const PageDialog::Answer &answer);
 
@@ -48,7 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    PageDialog(const Question &question, QWidget *parent);
+    PageDialog(const Question &question, const QUrl &pageUrl, QWidget *parent);
     void answer(bool accepted);
 
     Kind m_kind;

@@ -79,6 +79,16 @@ void PopupWindows::open(QWebEngineNewWindowRequest &request, QWebEnginePage *ope
         emit refused(url);
         return;
     }
+    // Without the player's gesture only a window one of the client's own
+    // scripts asked for: the engine lets every frame of the page open
+    // windows while one runs.
+    auto *page = qobject_cast<WebPage *>(opener);
+    if (!request.isUserInitiated() && page && !page->takeWindowGrant(url)) {
+        qCInfo(lcPopups).noquote() << "Refused a pop-up for" << url.toDisplayString()
+                                   << "that no click and no script of the client's asked for";
+        emit refused(url);
+        return;
+    }
     m_windows.removeAll(nullptr);
     if (m_windows.size() >= MaxOpen) {
         qCInfo(lcPopups).noquote() << "Refused a pop-up for" << url.toDisplayString() << "while"

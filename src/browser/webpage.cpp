@@ -7,6 +7,9 @@
 #include "core/pagerules.h"
 #include "core/pagesecurity.h"
 
+#include <QCoreApplication>
+#include <QWebEngineSettings>
+
 #include <QWebChannel>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -74,8 +77,12 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
         m_dialogsStopped = false;
         // Their document is going: no answer will come.
         abandonScripts();
+        endWindowGrants();
     });
-    connect(this, &QWebEnginePage::renderProcessTerminated, this, &WebPage::abandonScripts);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        abandonScripts();
+        endWindowGrants();
+    });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
         emit downloadComplete();
@@ -104,6 +111,7 @@ WebPage::~WebPage()
 
 void WebPage::navigate(const QString &address)
 {
+    m_unattended = false;
     emit loadAsked();
     const QUrl url(address);
     if (url.isValid() && !url.isRelative()) {
@@ -322,8 +330,64 @@ void WebPage::answerPermission(const QUrl &origin, Feature feature)
 }
 #endif
 
+void WebPage::leaveUnattended()
+{
+    m_unattended = true;
+    emit dialogDismissRequested();
+}
+
+PageDialog::Answer WebPage::unattendedAnswer(const PageDialog::Question &question)
+{
+    // The engine asks its question before a page is left as a confirm, in
+    // these words.
+    static const QString leaveQuestion = QCoreApplication::translate(
+        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    PageDialog::Answer answer;
+    answer.accepted = question.kind == PageDialog::Kind::Confirm && question.message == leaveQuestion;
+    return answer;
+}
+
+void WebPage::runWindowScript(const QString &script, const QUrl &address)
+{
+    // The engine asks the setting when the request arrives, before the
+    // script's answer.
+    m_windowGrantsInUse = true;
+    const int grant = m_windowGrants.grant(address);
+    followWindowGrants();
+    runClientScript(script, [this, grant] {
+        m_windowGrants.release(grant);
+        followWindowGrants();
+    });
+}
+
+bool WebPage::takeWindowGrant(const QUrl &requested)
+{
+    // A page the client never opened windows from keeps the engine's
+    // setting alone, which is off unless a window of the client turned it on.
+    if (!m_windowGrantsInUse)
+        return true;
+    const bool granted = m_windowGrants.take(requested, false) == WindowGrants::Verdict::Granted;
+    followWindowGrants();
+    return granted;
+}
+
+void WebPage::endWindowGrants()
+{
+    if (!m_windowGrantsInUse)
+        return;
+    m_windowGrants.endAll();
+    followWindowGrants();
+}
+
+void WebPage::followWindowGrants()
+{
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, m_windowGrants.anyOpen());
+}
+
 PageDialog::Answer WebPage::showDialog(PageDialog::Question question)
 {
+    if (m_unattended)
+        return unattendedAnswer(question);
     // Dialogs one after another: offer to stop them, as browsers do.
     constexpr qint64 QuickSuccessionMs = 5000;
     QWebEngineView *view = QWebEngineView::forPage(this);

@@ -2,6 +2,7 @@
 
 #include "browser/pagedialog.h"
 #include "core/lobbynavigation.h"
+#include "core/windowgrants.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -90,6 +91,23 @@ public:
     bool isShowingDialog() const { return m_dialogOpen; }
     // Declines the open dialog, if any.
     void dismissDialog() { emit dialogDismissRequested(); }
+    // The client leaves the page where no one sees it (the lobby after the
+    // hand-off): the open dialog is declined, and until the client loads the
+    // page again its dialogs are answered at once, unseen. Its question
+    // before it is left is answered "leave"; a confirm or prompt is
+    // declined.
+    void leaveUnattended();
+
+    // Runs the client's `script`, which opens `address` in a new window
+    // without the player's gesture. The page may open that one window, once,
+    // from the document that is shown now, until the script has run: an
+    // ad's window asked for meanwhile, or a script held up until another
+    // document loads, opens nothing.
+    void runWindowScript(const QString &script, const QUrl &address);
+    // Takes the grant a window request without the player's gesture needs:
+    // true when one of the client's window scripts asked for `requested`, or
+    // when the page never ran one (its engine setting alone decides).
+    bool takeWindowGrant(const QUrl &requested);
 
     // What a page may ask for: requests are denied unless allowed here.
     enum class Permission { MouseLock, Geolocation };
@@ -131,6 +149,11 @@ private:
     // Asks the player in the page's window; declined while the player has
     // stopped the page's dialogs.
     PageDialog::Answer showDialog(PageDialog::Question question);
+    // What a dialog of a page left unattended is answered.
+    static PageDialog::Answer unattendedAnswer(const PageDialog::Question &question);
+    // The window scripts' grants end with the document they were for.
+    void endWindowGrants();
+    void followWindowGrants();
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
     friend class MainFrameRequests;
     // The main frame's request about to go out: false to cancel it.
@@ -155,6 +178,10 @@ private:
     QUrl m_redirectedFrom;
     bool m_busy = false;
     bool m_dialogOpen = false;
+    bool m_unattended = false;
+    WindowGrants m_windowGrants;
+    // Set by the first window script: from then on the grants decide.
+    bool m_windowGrantsInUse = false;
     // Until the page loads again.
     bool m_dialogsStopped = false;
     QElapsedTimer m_lastDialogClosed;

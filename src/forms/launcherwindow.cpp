@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QWebEngineSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -112,17 +111,10 @@ void LauncherWindow::openLink(QString ChannelEntry::*address)
     const std::optional<ChannelEntry> entry = m_channel.entry();
     if (!entry)
         return;
-    // The script opens its window with no gesture of the player's in the
-    // page, so the page may do that only while it runs; in the client's own
-    // world, where the page cannot have replaced window.open. The engine asks
-    // the setting when the request arrives, before the script's answer.
-    WebPage *page = m_ui->lobbyPanel->page();
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    ++m_linksOpening;
-    page->runClientScript(openWindowScript((*entry).*address), [this, page] {
-        if (--m_linksOpening == 0)
-            page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    });
+    // In the client's own world, where the page cannot have replaced
+    // window.open.
+    const QString target = (*entry).*address;
+    m_ui->lobbyPanel->page()->runWindowScript(openWindowScript(target), QUrl(target));
 }
 
 void LauncherWindow::guardLobby()

@@ -70,7 +70,4 @@ private:
     QLabel *m_hostStrip = nullptr;
     QPixmap m_background;
     bool m_centred = false;
-    // Link buttons whose window is on its way; the page may open windows
-    // without a gesture only meanwhile.
-    int m_linksOpening = 0;
 };
