@@ -5,6 +5,7 @@
 # (found, gx, button_x, ...) are used there.
 
 client_pid='' demo_pid=''
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Ends the client with its whole session (its engine helpers too).
 stop_client() {
@@ -70,7 +71,7 @@ start_operator() { # log [demo operator options...]
 }
 
 pixel() { # x y → #RRGGBB of the screen
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+    "$e2e_dir/xstate" pixels "$1" "$2"
 }
 golden() { # x y: the lobby's gold buttons, red well above blue
     local c r b
@@ -146,7 +147,7 @@ server_list_drawn() {
     local s=${scale:-1}
     local w h
     read -r w h < <(awk -v s="$s" 'BEGIN {printf "%d %d\n", 60 * s, 20 * s}')
-    import -window root -crop "${w}x$h+$((server_x - w / 2))+$((server_y - h / 2))" -depth 8 txt:- \
+    "$e2e_dir/xstate" pixels $((server_x - w / 2)) $((server_y - h / 2)) "$w" "$h" \
         | awk -v need=$((w * h / 2)) '/#120B05/ {n++} END {exit !(n >= need)}'
 }
 
@@ -175,8 +176,10 @@ near() { # window "x y width height": within a pixel of it
 
 # Presses at x y and moves the pointer by dx dy in ten steps, holding the
 # button until the window is near `want` (the window manager finishes a drag
-# on its own time) or 5 s have passed. Sets least_w/_h: the smallest size the
-# window had while the button was held.
+# on its own time) or 5 s have passed, then releases it and waits until the
+# pointer is free: the window manager has ended the drag, so a window that
+# moved after the release has moved by then. Sets least_w/_h: the smallest
+# size the window had while the button was held.
 drag() { # window x y dx dy want
     local step w h
     read -r _ _ least_w least_h < <(geometry "$1")
@@ -192,7 +195,8 @@ drag() { # window x y dx dy want
     done
     wait_for 5 near "$1" "$6" || true
     xdotool mouseup 1
-    sleep 0.5
+    pointer_free() { "$e2e_dir/xstate" pointer-free; }
+    wait_for 10 pointer_free || fail "the pointer is still held 10 s after the drag's release"
 }
 
 # A scenario stops at its first failure: `shots` names its screenshots and
