@@ -17,7 +17,7 @@ press() { # name: presses the launcher's control of that name over AT-SPI
 }
 
 start_client_with_lobby "$shots-client.log"
-sleep 2 # let the lobby paint
+lobby_drawn
 shot 1-launcher
 
 forum_page='GET /forumdisplay.php?fid=91'
@@ -26,7 +26,6 @@ press 火爆论坛 || fail "the forum button could not be pressed over AT-SPI: $
 forum_fetched() { [ "$(count "$forum_page")" -ge 1 ]; }
 wait_for 30 forum_fetched || fail "pressing 火爆论坛 over AT-SPI opened nothing: $(requests)"
 wait_for 30 find_window '论坛' || fail "no window with the forum page appeared"
-sleep 1 # let the window manager settle
 shot 2-forum
 pass "over AT-SPI, the push button 火爆论坛 is found by name and pressed, and the forum window opens"
 

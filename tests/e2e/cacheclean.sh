@@ -21,8 +21,18 @@ text_lines() { # "x y width height"
         | awk -F'[(),]' 'NR > 1 {ink = $3 < 245; if (ink && !before) n++; before = ink} END {print n + 0}'
 }
 
+# The asset is asked for once the page runs: wait for the count itself.
+assets_reach() { [ "$(count "$asset_request")" -ge "$1" ]; }
+asset_fetched() { # times in all, by now
+    wait_for 30 assets_reach "$1" \
+        || fail "the game's asset was fetched $(count "$asset_request") times in all after 30 s, not $1 ($2)"
+    [ "$(count "$asset_request")" = "$1" ] || fail "the game's asset was fetched $(count "$asset_request") times in all, not $1 ($2)"
+}
+
 enter_game "$player"
-[ "$(count "$asset_request")" = 1 ] || fail "the game's asset was fetched $(count "$asset_request") times, not once"
+asset_fetched 1 "the first load"
+# The reloaded page reports its load once its pictures have come, from the
+# cache or from the server: a fetch would have been counted by then.
 reload_game
 [ "$(count "$asset_request")" = 1 ] \
     || fail "the game's asset was fetched again before any clean ($(count "$asset_request") times): it is not cached"
@@ -59,10 +69,9 @@ pass "typing YES and pressing the button adds a result line for each cache"
 
 xdotool key Escape
 wait_for 10 not_viewable "$dialog" || fail "Escape did not close the dialog"
-xdotool windowactivate --sync "$game"
+activate "$game"
 reload_game
-[ "$(count "$asset_request")" = 2 ] \
-    || fail "after the clean the game's asset was fetched $(count "$asset_request") times in all, not twice"
+asset_fetched 2 "after the clean"
 login="qv_player=$(printf %s "$player" | base64 | tr '+/' '-_' | tr -d '=')"
 sent=$(cookies_sent "/game/?server=2&name=$player" | tail -n1)
 [[ "$sent" == *"$login"* ]] || fail "the game reloaded after the clean sent Cookie '$sent', not the login $login"

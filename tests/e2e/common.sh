@@ -5,6 +5,7 @@
 # (found, gx, button_x, ...) are used there.
 
 client_pid='' demo_pid=''
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # Ends the client with its whole session (its engine helpers too).
 stop_client() {
@@ -24,14 +25,15 @@ cleanup() {
     fi
 }
 
+# True once the command succeeds, false when `seconds` have passed on the
+# clock first (however long each try takes on a loaded machine).
 wait_for() { # seconds, command...
-    local limit=$1
+    local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
     shift
-    for _ in $(seq $((limit * 10))); do
-        "$@" >/dev/null 2>&1 && return 0
+    until "$@" >/dev/null 2>&1; do
+        [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
 }
 
 operator_record() { # name → the body of the operator's /_demo/<name>
@@ -69,7 +71,7 @@ start_operator() { # log [demo operator options...]
 }
 
 pixel() { # x y → #RRGGBB of the screen
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n1
+    "$e2e_dir/xstate" pixels "$1" "$2"
 }
 golden() { # x y: the lobby's gold buttons, red well above blue
     local c r b
@@ -127,11 +129,34 @@ find_window() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | h
 # server in the grid). A scenario whose client runs scaled sets `scale` (2
 # for QT_SCALE_FACTOR=2): these and the title bar's buttons scale with it.
 lobby_controls() { # x y
+    read -r field_x field_y login_x login_y server_x server_y < <(
+        awk -v s="${scale:-1}" -v x="$1" -v y="$2" 'BEGIN {
+            px = x + 370 * s; py = y + 195 * s
+            printf "%d %d %d %d %d %d\n", px + 510 * s, py + 89 * s, px + 510 * s, py + 237 * s,
+                px + 574 * s, py + 196 * s }')
+}
+# The lobby has drawn its login form: its gold button shows.
+lobby_drawn() {
+    lobby_controls "$lx" "$ly"
+    wait_for 30 golden "$login_x" "$login_y" \
+        || fail "no gold login button at $login_x,$login_y in the lobby (seen $(pixel "$login_x" "$login_y"))"
+}
+# The server list is drawn: most of the middle of the second server's button
+# is its dark face.
+server_list_drawn() {
     local s=${scale:-1}
-    local panel_x=$(($1 + 370 * s)) panel_y=$(($2 + 195 * s))
-    field_x=$((panel_x + 510 * s)) field_y=$((panel_y + 89 * s))
-    login_x=$((panel_x + 510 * s)) login_y=$((panel_y + 237 * s))
-    server_x=$((panel_x + 574 * s)) server_y=$((panel_y + 196 * s))
+    local w h
+    read -r w h < <(awk -v s="$s" 'BEGIN {printf "%d %d\n", 60 * s, 20 * s}')
+    "$e2e_dir/xstate" pixels $((server_x - w / 2)) $((server_y - h / 2)) "$w" "$h" \
+        | awk -v need=$((w * h / 2)) '/#120B05/ {n++} END {exit !(n >= need)}'
+}
+
+# Activates a window and waits until it has the keyboard: the window manager
+# names the active window before the X server moves the focus.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+activate() { # window
+    xdotool windowactivate --sync "$1"
+    wait_for 10 focused "$1" || fail "window $1 was activated, but the focus is on $(xdotool getwindowfocus 2>/dev/null)"
 }
 
 click_at() { # x y [button, 1 unless given]
@@ -151,8 +176,10 @@ near() { # window "x y width height": within a pixel of it
 
 # Presses at x y and moves the pointer by dx dy in ten steps, holding the
 # button until the window is near `want` (the window manager finishes a drag
-# on its own time) or 5 s have passed. Sets least_w/_h: the smallest size the
-# window had while the button was held.
+# on its own time) or 5 s have passed, then releases it and waits until the
+# pointer is free: the window manager has ended the drag, so a window that
+# moved after the release has moved by then. Sets least_w/_h: the smallest
+# size the window had while the button was held.
 drag() { # window x y dx dy want
     local step w h
     read -r _ _ least_w least_h < <(geometry "$1")
@@ -168,7 +195,8 @@ drag() { # window x y dx dy want
     done
     wait_for 5 near "$1" "$6" || true
     xdotool mouseup 1
-    sleep 0.5
+    pointer_free() { "$e2e_dir/xstate" pointer-free; }
+    wait_for 10 pointer_free || fail "the pointer is still held 10 s after the drag's release"
 }
 
 # A scenario stops at its first failure: `shots` names its screenshots and
@@ -194,15 +222,15 @@ stop_at_first_failure() {
     trap '[ "$BASHPID" != $$ ] || fail "line $LINENO: \"$BASH_COMMAND\" failed"' ERR
 }
 
-# Sets screen_w/_h and work_x/_y/_w/_h once the tray has declared its strip;
-# without the strip the work area is the whole screen and a test cannot tell.
+# Sets screen_w/_h and work_x/_y/_w/_h. The session starts the scenario once
+# the tray's strip is declared; without it the work area would be the whole
+# screen and a test could not tell.
 read_work_area() {
     read -r screen_w screen_h < <(xwininfo -root | awk '/^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print w, h}')
-    work_area() { xprop -root _NET_WORKAREA | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p'; }
-    strip_declared() { read -r _ _ w h < <(work_area) && [ "$((w * h))" -lt "$((screen_w * screen_h))" ]; }
-    wait_for 15 strip_declared \
-        || fail "work area '$(work_area)' is the whole ${screen_w}x$screen_h screen: the tray declared no strip"
-    read -r work_x work_y work_w work_h < <(work_area)
+    read -r work_x work_y work_w work_h < <(xprop -root _NET_WORKAREA \
+        | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+    [ -n "${work_h:-}" ] && [ "$((work_w * work_h))" -lt "$((screen_w * screen_h))" ] \
+        || fail "work area '${work_x:-} ${work_y:-} ${work_w:-} ${work_h:-}' is the whole ${screen_w}x$screen_h screen: the tray declared no strip"
 }
 
 # Starts the client in a session of its own (so that its engine helpers can be
@@ -251,16 +279,15 @@ begin_scenario() { # name
 
 # Logs in on the lobby of the launcher at lx ly as `player` (plain ASCII).
 log_in() { # player
-    lobby_controls "$lx" "$ly"
-    wait_for 30 golden "$login_x" "$login_y" \
-        || fail "no gold login button at $login_x,$login_y in the lobby (seen $(pixel "$login_x" "$login_y"))"
+    lobby_drawn
     click_at "$field_x" "$field_y"
     sleep 0.3
     xdotool key ctrl+a # the lobby fills in the name it remembers
     xdotool type --delay 50 "$1"
     click_at "$login_x" "$login_y"
     wait_for 10 not_golden "$login_x" "$login_y" || fail "the login form stayed after clicking its button"
-    sleep 0.5 # the server list is painted in the frame after; leave it a moment
+    wait_for 10 server_list_drawn \
+        || fail "no server list drawn after the login: the second server at $server_x,$server_y shows $(pixel "$server_x" "$server_y")"
 }
 
 # Chooses server 2 (the second in the grid) in the logged-in lobby and waits
@@ -288,14 +315,20 @@ game_drawn() {
     [ -n "$c" ] && [ "$c" != '#000000' ] && [ "$c" != '#FFFFFF' ] && [ "$c" != '#2266AA' ]
 }
 
-# F5 in the game window: the server sees the game asked for again, and the
-# game is drawn again.
+# How many times a game page reported that it had loaded, its pictures too.
+game_loads() { beacons | { grep -c '"game":"loaded"' || true; }; }
+# F5 in the game window: the server sees the game asked for again, the new
+# page reports that it has loaded (the old page's picture stays on the screen
+# until then, and keys meant for the new one would be lost), and the game is
+# drawn.
 reload_game() {
-    local before
-    before=$(count "$game_request")
+    local before loads
+    before=$(count "$game_request") loads=$(game_loads)
     xdotool key F5
     reloaded() { [ "$(count "$game_request")" -gt "$before" ]; }
     wait_for 30 reloaded || fail "F5 did not make the server see the game again: $(requests)"
+    loaded_again() { [ "$(game_loads)" -gt "$loads" ]; }
+    wait_for 30 loaded_again || fail "the reloaded game page did not report its load ($(game_loads) loads reported)"
     wait_for 30 game_drawn || fail "after F5 the game area at $probe_x,$probe_y shows $(pixel "$probe_x" "$probe_y")"
 }
 

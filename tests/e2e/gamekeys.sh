@@ -31,19 +31,25 @@ xdotool key Return
 wait_for 10 received Enter || fail "the game did not report the Enter key: $(beacons | grep '"key"' || true)"
 pass "Enter reaches the game"
 
+# Keys are handled in turn: once the Enter pressed after Ctrl+N has been
+# reported, a window Ctrl+N opened would show, and the game's report of
+# Ctrl+N, sent before, would have come.
 before=$(windows_of_client)
 xdotool key ctrl+n
-sleep 1
+want=2
+xdotool key Return
+wait_for 10 received Enter || fail "the game did not report the Enter key pressed after Ctrl+N"
 [ "$(windows_of_client)" = "$before" ] || fail "Ctrl+N opened a window: '$before' became '$(windows_of_client)'"
+n=$(keys_received '[nN]' ctrl)
+[ "$n" = 0 ] || fail "Ctrl+N reached the game ($n reports)"
 reload_game
 pass "F5 loads the game from the server again ($(count "$game_request") requests)"
 
-want=2
+# The same for F5, closed by an Enter to the reloaded game.
+want=3
 xdotool key Return
 wait_for 10 received Enter || fail "the reloaded game did not report the Enter key"
-sleep 1 # any report of the keys before would have arrived by now
-n=$(keys_received '[nN]' ctrl) f5=$(keys_received F5)
-[ "$n" = 0 ] || fail "Ctrl+N reached the game ($n reports)"
+f5=$(keys_received F5)
 [ "$f5" = 0 ] || fail "F5 reached the game ($f5 reports)"
 pass "Ctrl+N and F5 never reached the game; Enter did, before and after the reload"
 
@@ -57,13 +63,16 @@ shot 2-hidden
 pass "F9 hides the game window and shows the tray icon ($(geometry "$icon"))"
 
 # The game's own reports: the ticks of its 50 ms timer, at the page's time.
-# Over four hidden seconds the rate must stay near 20 a second.
-sleep 5
-read -r span ticks < <(
+# Over three hidden seconds or more the rate must stay near 20 a second.
+hidden_ticks() { # → "span ticks" of the reports since the window hid
     beacons | grep '"game":"ticks"' | sed 's/.*"at":\([0-9]*\),"game":"ticks","ticks":\([0-9]*\).*/\1 \2/' \
         | awk -v from="$((hidden_at + 500))" '$1 >= from {if (!n++) {a = $1; t = $2} b = $1; u = $2}
-                                                END {printf "%.0f %d\n", b - a, u - t}')
-[ "$span" -ge 3000 ] || fail "the hidden game reported its ticks over ${span} ms only, not 3 s or more"
+                                                END {printf "%.0f %d\n", b - a, u - t}'
+}
+three_seconds_reported() { read -r span ticks < <(hidden_ticks) && [ "$span" -ge 3000 ]; }
+wait_for 30 three_seconds_reported \
+    || fail "after 30 s hidden the game had reported its ticks over $(hidden_ticks | cut -d' ' -f1) ms only, not 3 s or more"
+read -r span ticks < <(hidden_ticks)
 rate=$((ticks * 1000 / span))
 [ "$rate" -ge 15 ] || fail "the hidden game's 50 ms timer ran $rate times a second, not about 20"
 pass "while hidden the game's timer ran $rate times a second"

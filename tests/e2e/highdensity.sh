@@ -77,9 +77,11 @@ shape_within_a_point 2x
 # The forum button: 130x60 points at (915,104).
 forum="260x120+$((lx + 1830))+$((ly + 208))"
 xdotool mousemove $((lx + 400)) $((ly + 600))
-sleep 0.5
-import -window root -crop "$forum" +repage "$shots-2-forum-normal.png"
-same_picture "$shots-2-forum-normal.png" "$artwork/launcher/forum-normal@2x.bmp" \
+normal() {
+    import -window root -crop "$forum" +repage "$shots-2-forum-normal.png"
+    same_picture "$shots-2-forum-normal.png" "$artwork/launcher/forum-normal@2x.bmp"
+}
+wait_for 10 normal \
     || fail "the forum button does not show forum-normal@2x.bmp pixel for pixel ($(compare -metric AE "$shots-2-forum-normal.png" "$artwork/launcher/forum-normal@2x.bmp" null: 2>&1 || true) differ)"
 convert "$artwork/launcher/forum-normal.bmp" -resize 200% "$shots-2-forum-1x-scaled-up.png"
 soft=$(compare -metric AE "$shots-2-forum-normal.png" "$shots-2-forum-1x-scaled-up.png" null: 2>&1 || true)
@@ -106,27 +108,29 @@ forum_fetched() { [ "$(count "$forum_page")" -ge 1 ]; }
 wait_for 30 forum_fetched || fail "a click on the forum button at its scaled place opened nothing: $(requests)"
 wait_for 30 find_window '论坛' || fail "no window with the forum page appeared"
 forum_window=$found
-sleep 1
 shot 3-forum-window-2x
 xdotool windowactivate --sync "$forum_window" key --clearmodifiers alt+F4
 forum_closed() { ! xdotool search --onlyvisible --name '论坛' >/dev/null 2>&1; }
 wait_for 10 forum_closed || fail "the forum window stayed open after Alt+F4"
 pass "a click on the forum button at its scaled place opens the forum window"
 
-xdotool windowactivate --sync "$launcher"
+activate "$launcher"
 log_in hidpi
 choose_server hidpi
 [ "$((gw % 2)) $((gh % 2))" = "0 0" ] || fail "the game window is ${gw}x$gh device pixels: not whole points"
-sleep 1
 # The title bar starts 2 points into the window: the logo at its left, the
 # tile from point 275 on (the title picture is 273 wide), four tiles at 280.
-import -window root -crop "292x60+$((gx + 4))+$((gy + 4))" +repage "$shots-4-title-logo.png"
 convert "$artwork/game/title-logo@2x.png" -crop 292x60+0+0 +repage "$shots-4-title-logo-expected.png"
-same_picture "$shots-4-title-logo.png" "$shots-4-title-logo-expected.png" \
-    || fail "the title logo is not title-logo@2x.png pixel for pixel"
-import -window root -crop "140x60+$((gx + 4 + 560))+$((gy + 4))" +repage "$shots-4-title-tile.png"
-same_picture "$shots-4-title-tile.png" "$artwork/game/title-tile@2x.bmp" \
-    || fail "the title bar at point 280 is not title-tile@2x.bmp pixel for pixel"
+logo_shown() {
+    import -window root -crop "292x60+$((gx + 4))+$((gy + 4))" +repage "$shots-4-title-logo.png"
+    same_picture "$shots-4-title-logo.png" "$shots-4-title-logo-expected.png"
+}
+wait_for 10 logo_shown || fail "the title logo is not title-logo@2x.png pixel for pixel"
+tile_shown() {
+    import -window root -crop "140x60+$((gx + 4 + 560))+$((gy + 4))" +repage "$shots-4-title-tile.png"
+    same_picture "$shots-4-title-tile.png" "$artwork/game/title-tile@2x.bmp"
+}
+wait_for 10 tile_shown || fail "the title bar at point 280 is not title-tile@2x.bmp pixel for pixel"
 import -window root -crop "${gw}x80+$gx+$gy" +repage "$shots-4-game-title-2x.png"
 pass "the game window's title bar shows the 2x logo and the 2x tile pixel for pixel, the tile 70 points wide"
 
@@ -134,17 +138,16 @@ title_button maximize
 click_at "$button_x" "$button_y"
 maximized() { near "$game" "$work_x $work_y $work_w $work_h"; }
 wait_for 10 maximized || fail "the game window is at '$(geometry "$game")' after its maximize button, not the work area '$work_x $work_y $work_w $work_h'"
-sleep 1
 shot 5-game-maximized-2x
 pass "the maximize button at its scaled place maximizes the game window to the work area"
 stop_client
 
 # --- 150 % -------------------------------------------------------------------
 export QT_SCALE_FACTOR=1.5
-ratio=1.5
+scale=1.5 ratio=1.5 # no title-bar buttons at 150 %: their places are whole numbers only
 before=$(count "$forum_page")
 start_client_with_lobby "$shots-client-1.5x.log"
-sleep 2 # let the lobby paint
+lobby_drawn
 shot 6-launcher-1.5x
 shape_within_a_point 1.5x
 # The forum button's centre, point (980,134).

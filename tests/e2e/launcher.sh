@@ -8,7 +8,8 @@
 set -eEuo pipefail
 client=$1 demo=$2 port=$3
 desktop='#2266AA'
-artwork="$(dirname "$0")/../../resources/artwork/launcher/background.png"
+pictures="$(dirname "$0")/../../resources/artwork/launcher"
+artwork="$pictures/background.png"
 
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
@@ -41,21 +42,21 @@ wrong=$(compare -metric AE "$shots-1-expected.png" "$shots-1-seen.png" "$shots-1
     || fail "$wrong of the launcher's pixels show the desktop where the artwork is solid or hide it where it is transparent ($transparent transparent); see $shots-1-difference.png"
 pass "the desktop shows through the $transparent transparent pixels of the artwork and nowhere else ($wrong differ)"
 
-# The forum button lights up under the pointer and goes back after.
+# The forum button lights up under the pointer and goes back after: it shows
+# its pictures pixel for pixel.
 button="130x60+$((lx + 915))+$((ly + 104))"
-xdotool mousemove $((lx + 200)) $((ly + 300))
-sleep 0.5
-import -window root -crop "$button" +repage "$shots-2-forum-normal.png"
-xdotool mousemove $((lx + 915 + 65)) $((ly + 104 + 30))
-changed() { # from the normal picture
-    import -window root -crop "$button" +repage "$shots-2-forum-$1.png"
-    [ "$(compare -metric AE "$shots-2-forum-normal.png" "$shots-2-forum-$1.png" null: 2>&1 || true)" -gt 500 ]
+shows() { # picture name → the button shows forum-<name>.bmp; its screenshot kept as <shot>
+    import -window root -crop "$button" +repage "$shots-2-forum-$2.png"
+    [ "$(compare -metric AE "$shots-2-forum-$2.png" "$pictures/forum-$1.bmp" null: 2>&1 || true)" = 0 ]
 }
-unchanged() { ! changed "$1"; }
-wait_for 5 changed over || fail "the forum button's picture did not change under the pointer"
+differing() { compare -metric AE "$shots-2-forum-$1.png" "$pictures/forum-$2.bmp" null: 2>&1 || true; }
 xdotool mousemove $((lx + 200)) $((ly + 300))
-wait_for 5 unchanged back || fail "the forum button kept its lit picture after the pointer left"
-pass "the forum button changes its picture under the pointer, and back"
+wait_for 10 shows normal normal || fail "the forum button does not show forum-normal.bmp ($(differing normal normal) pixels differ)"
+xdotool mousemove $((lx + 915 + 65)) $((ly + 104 + 30))
+wait_for 10 shows over over || fail "the forum button under the pointer does not show forum-over.bmp ($(differing over over) pixels differ)"
+xdotool mousemove $((lx + 200)) $((ly + 300))
+wait_for 10 shows normal back || fail "the forum button kept its lit picture after the pointer left ($(differing back normal) pixels differ from forum-normal.bmp)"
+pass "the forum button shows its lit picture under the pointer, and its normal one after"
 
 # Dragged by the artwork (the figure on the left), the window follows the
 # pointer exactly, the few pixels before a drag begins included.

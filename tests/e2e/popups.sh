@@ -31,7 +31,7 @@ inside_work_area() { # "x y width height"
 
 echo "screen ${screen_w}x$screen_h, work area $work_x $work_y $work_w $work_h"
 start_client_with_lobby "$shots-client.log"
-sleep 2 # let the lobby paint
+lobby_drawn
 
 # The forum button: 130x60 at (915,104) in the launcher; recharge at (500,104).
 forum_page='GET /forumdisplay.php?fid=91'
@@ -41,36 +41,33 @@ wait_for 30 forum_fetched || fail "the forum button opened nothing: $(requests)"
 wait_for 30 find_window '论坛' || fail "no window with the forum page appeared"
 forum=$found
 wait_for 10 framed "$forum" || fail "the window manager did not frame the forum window"
-sleep 1 # let the window manager settle
+# The window manager places a window as it frames it; a client may move it after.
+frame_inside() { inside_work_area "$(frame "$1")"; }
+wait_for 10 frame_inside "$forum" \
+    || fail "the forum window's frame '$(frame "$forum")' is not inside the work area '$work_x $work_y $work_w $work_h'"
 forum_frame=$(frame "$forum")
 shot 1-forum
-inside_work_area "$forum_frame" \
-    || fail "the forum window's frame '$forum_frame' is not inside the work area '$work_x $work_y $work_w $work_h'"
 pass "the forum window's frame ($forum_frame) lies inside the work area"
 
-xdotool windowactivate --sync "$launcher"
-sleep 0.5
+activate "$launcher"
 click_at $((lx + 500 + 65)) $((ly + 104 + 30))
 recharge_fetched() { [ "$(count 'GET /?game_id=15')" -ge 1 ]; }
 wait_for 30 recharge_fetched || fail "the recharge button opened nothing: $(requests)"
 wait_for 30 find_window '充值' || fail "no window with the recharge page appeared"
 recharge=$found
 wait_for 10 framed "$recharge" || fail "the window manager did not frame the recharge window"
-sleep 1
+wait_for 10 frame_inside "$recharge" \
+    || fail "the recharge window's frame '$(frame "$recharge")' is not inside the work area"
+read -r fx fy _ _ <<<"$forum_frame"
+apart() { local rx ry; read -r rx ry _ _ < <(frame "$recharge"); [ "$((rx - fx))" -ge 16 ] && [ "$((ry - fy))" -ge 16 ]; }
+wait_for 10 apart || fail "the recharge window ($(frame "$recharge")) covers the forum window ($forum_frame)"
 recharge_frame=$(frame "$recharge")
 shot 2-recharge
-inside_work_area "$recharge_frame" \
-    || fail "the recharge window's frame '$recharge_frame' is not inside the work area"
-read -r fx fy _ _ <<<"$forum_frame"
-read -r rx ry _ _ <<<"$recharge_frame"
-[ "$((rx - fx))" -ge 16 ] && [ "$((ry - fy))" -ge 16 ] \
-    || fail "the recharge window ($recharge_frame) covers the forum window ($forum_frame)"
 pass "the recharge window ($recharge_frame) opens inside the work area, below and right of the forum's"
 
 # F5 in the forum window is the forum window's own.
 [ "$(count "$forum_page")" = 1 ] || fail "the forum page was fetched $(count "$forum_page") times before F5"
-xdotool windowactivate --sync "$forum"
-sleep 0.5
+activate "$forum"
 xdotool key F5
 forum_again() { [ "$(count "$forum_page")" -ge 2 ]; }
 wait_for 15 forum_again || fail "F5 in the forum window did not load the forum page again: $(requests)"
@@ -78,8 +75,7 @@ wait_for 15 forum_again || fail "F5 in the forum window did not load the forum p
 pass "F5 in the forum window loads its page again"
 
 # With link windows open, the launcher's close button still ends the client.
-xdotool windowactivate --sync "$launcher"
-sleep 0.5
+activate "$launcher"
 click_at $((lx + 1050 + 18)) $((ly + 60 + 18))
 client_ended_with_success "a click on the launcher's close button"
 pass "the launcher's close button ends the client with status 0, link windows open"

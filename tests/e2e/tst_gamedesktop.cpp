@@ -16,6 +16,7 @@
 #include "xdesktop.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -27,12 +28,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// -1 when the page does not answer.
-int pageTicks(WebPage *page)
+// The page's timer count and its clock in ms; {-1, -1} when it does not answer.
+QPair<int, double> pageTicks(WebPage *page)
 {
-    bool ok = false;
-    const int ticks = evaluate(page, u"window.ticks"_s, QWebEngineScript::MainWorld, 5000).toInt(&ok);
-    return ok ? ticks : -1;
+    const QStringList answer = evaluate(page, u"window.ticks + ' ' + performance.now()"_s,
+                                        QWebEngineScript::MainWorld, 5000)
+                                   .toString()
+                                   .split(u' ');
+    bool ticksOk = false, timeOk = false;
+    const int ticks = answer.value(0).toInt(&ticksOk);
+    const double time = answer.value(1).toDouble(&timeOk);
+    return ticksOk && timeOk ? QPair<int, double>(ticks, time) : QPair<int, double>(-1, -1);
 }
 
 bool pressKey(const QString &key)
@@ -87,10 +93,20 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
         m_operator.setQuiet(true);
         QVERIFY(m_operator.start());
+        // The page keeps the keys it receives, for a check that the keyboard
+        // stayed with it.
         m_operator.addPage(u"/ticking.html"_s, "text/html",
                            "<!DOCTYPE html><title>Ticking game</title>"
                            "<script>window.ticks = 0; setInterval(function () { ++window.ticks; }, 50);"
+                           "window.keys = ''; addEventListener('keydown', function (e) { keys += e.key; });"
                            "</script><p>running</p>");
+    }
+
+    // Each row has a profile and a game window of its own, shown with the
+    // ticking page loaded: nothing a row leaves (a hidden window, a dialog, a
+    // download folder) reaches the next.
+    void init()
+    {
         m_profile = std::make_unique<ClientProfile>();
         m_game = std::make_unique<GameWindow>(*m_profile);
         installGameKeys(*m_game);
@@ -102,7 +118,7 @@ private slots:
         QVERIFY(complete.wait(20000));
     }
 
-    void cleanupTestCase()
+    void cleanup()
     {
         m_game.reset();
         m_profile.reset();
@@ -147,10 +163,17 @@ private slots:
         QTRY_COMPARE(dialog->frameGeometry().topLeft(), QPoint(game.right() + 1 - 360, game.top() + 50));
 
         // Real key presses, to whichever window has the focus: the dialog.
+        auto *typed = dialog->findChild<QLineEdit *>();
+        QVERIFY(typed);
+        typed->setFocus();
+        QTRY_VERIFY(typed->hasFocus());
         QVERIFY(pressKey(u"F9"_s));
         QTRY_VERIFY(!m_game->isVisible());
         QVERIFY(m_game->trayIcon()->isVisible());
-        QTest::qWait(500);
+        // Keys come in turn: a Y typed after F9 reaches the dialog's field
+        // only once all that F9 did is done, so the dialog stayed.
+        QVERIFY(pressKey(u"Y"_s));
+        QTRY_COMPARE(typed->text(), u"Y"_s);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->windowHandle()->isExposed());
 
@@ -167,14 +190,18 @@ private slots:
         m_game->hideToTray();
         QTRY_VERIFY(!m_game->isVisible());
 
-        const int before = pageTicks(page);
-        QVERIFY(before >= 0);
-        QTest::qWait(4000);
-        const int after = pageTicks(page);
+        // Counted against the page's own clock over 4 s of it.
+        const auto before = pageTicks(page);
+        QVERIFY(before.first >= 0);
+        auto after = before;
+        QTRY_VERIFY_WITH_TIMEOUT((after = pageTicks(page)).second - before.second >= 4000, 30000);
         m_game->showFromTray();
 
-        // A 50 ms timer fires about 80 times in 4 s; throttled, about 4 times.
-        QVERIFY2(after - before >= 40, qPrintable(u"%1 ticks while hidden"_s.arg(after - before)));
+        // A 50 ms timer fires about 20 times a second; throttled, about once.
+        const double elapsed = after.second - before.second;
+        const double rate = (after.first - before.first) * 1000 / elapsed;
+        QVERIFY2(rate >= 10, qPrintable(u"%1 ticks in %2 ms while hidden"_s.arg(after.first - before.first)
+                                            .arg(elapsed, 0, 'f', 0)));
     }
 
     // A download the game starts shows in the download window, which leaves
@@ -194,7 +221,11 @@ private slots:
             u"location.href = '%1';"_s.arg(QLatin1StringView(DemoOperator::PatchPath)));
         QVERIFY(started.wait(20000));
         QVERIFY(QTest::qWaitForWindowExposed(downloads.window()));
-        QTest::qWait(500); // time for a window manager to move the focus
+        // A real key typed after the download window showed reaches the page:
+        // the window manager left the focus with the game.
+        QVERIFY(pressKey(u"x"_s));
+        QTRY_COMPARE(evaluate(m_game->browser()->webPage(), u"window.keys"_s, QWebEngineScript::MainWorld).toString(),
+                     u"x"_s);
         QCOMPARE(QApplication::activeWindow(), m_game.get());
         auto *item = started.at(0).at(0).value<DownloadItem *>();
         QVERIFY(!item->isAsking());
