@@ -9,6 +9,7 @@
 #include "forms/gamewindow.h"
 #include "webtest.h"
 
+#include <QAction>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWebEngineSettings>
@@ -435,18 +436,22 @@ private slots:
         QWidget *target = inPopup ? static_cast<QWidget *>(popup) : m_opener.get();
         target->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(target));
-        QSignalSpy started(popup->page(), &QWebEnginePage::loadStarted);
+        auto *reload = popup->findChild<QAction *>(u"reloadAction"_s);
+        QVERIFY(reload);
+        QSignalSpy reloads(reload, &QAction::triggered);
         QSignalSpy loaded(popup->page(), &QWebEnginePage::loadFinished);
         QTest::keyClick(target->windowHandle(), Qt::Key_F5);
         if (!inPopup) {
-            // Then F5 in the pop-up: a reload of the first would have started
-            // before that one.
+            // The key has been taken: a reload of the pop-up's would have
+            // been asked for by now. The engine makes one reload of two in a
+            // row, so the pop-up's own F5 comes only after this check.
+            QCOMPARE(reloads.count(), 0);
             popup->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(popup));
             QTest::keyClick(popup->windowHandle(), Qt::Key_F5);
         }
         QVERIFY2(loaded.wait(LoadTimeout), "the pop-up's reload did not end");
-        QCOMPARE(started.count(), 1);
+        QCOMPARE(reloads.count(), 1);
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), fetches);
     }
