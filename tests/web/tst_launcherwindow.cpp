@@ -77,6 +77,8 @@ private slots:
         m_launcher.reset();
         for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
+        // Each test counts the requests of its own run.
+        m_operator->resetRequestCounts();
     }
 
     void cleanupTestCase()
@@ -175,12 +177,11 @@ private slots:
             for (const QString &path : {u"/wd/"_s, u"/ad.html"_s, u"/ad-went-on.html"_s, u"/own.html"_s})
                 m_operator->removePage(path);
         });
-        const int adWentOn = m_operator->requestCount(u"/ad-went-on.html"_s, "GET");
 
         LauncherWindow *launcher = openLauncher(7);
         WebPage *lobby = launcher->browser()->webPage();
         QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby with an ad"_s, LoadTimeout);
-        QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/ad-went-on.html"_s, "GET") > adWentOn,
+        QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/ad-went-on.html"_s, "GET") >= 1,
                                   qPrintable(u"the ad did not go on; the ad was fetched %1 times"_s.arg(
                                       m_operator->requestCount(u"/ad.html"_s, "GET"))),
                                   LoadTimeout);
