@@ -4,6 +4,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/skinbutton.h"
+#include "core/channeltable.h"
 #include "demooperator.h"
 #include "forms/launcherwindow.h"
 #include "webtest.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -75,6 +77,8 @@ private slots:
         m_launcher.reset();
         for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
+        // Each test counts the requests of its own run.
+        m_operator->resetRequestCounts();
     }
 
     void cleanupTestCase()
@@ -137,9 +141,13 @@ private slots:
         QStringList expected = linkAddresses;
         expected.replaceInStrings(u"HOST"_s, channel(channelId).hosts.channel);
         if (expected.isEmpty()) {
-            // Give a wrongly opened window every chance to show up.
-            QTest::qWait(1000);
-            QCOMPARE(requestedAddresses(*m_popups), QStringList());
+            // A window opened as the buttons open theirs, after them: a window
+            // of theirs would have come first.
+            const QString marker = m_operator->url(u"/after-the-buttons.html"_s).toString();
+            WebPage *page = browser->webPage();
+            page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+            page->runClientScript(openWindowScript(marker), [] {});
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{marker}, LoadTimeout);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), expected, 15000);
         }
@@ -157,21 +165,26 @@ private slots:
                             "style=\"position:fixed;left:0;top:0;width:300px;height:150px\">own</button>"
                             "<iframe src=\"%1/ad.html\" style=\"position:fixed;top:200px\"></iframe>"_s
                                 .arg(foreign).toUtf8());
+        // Then the ad goes on to a page of its own: the engine hears of that
+        // navigation after the window the ad asked for.
         m_operator->addPage(u"/ad.html"_s, "text/html",
-                            u"<!DOCTYPE html><script>window.open('%1/from-ad.html');</script>"_s
+                            u"<!DOCTYPE html><script>window.open('%1/from-ad.html');"
+                            " location.href = '/ad-went-on.html';</script>"_s
                                 .arg(foreign).toUtf8());
+        m_operator->addPage(u"/ad-went-on.html"_s, "text/html", "<!DOCTYPE html><title>ad</title>");
         m_operator->addPage(u"/own.html"_s, "text/html", "<!DOCTYPE html><title>own</title>");
         const auto restore = qScopeGuard([&] {
-            for (const QString &path : {u"/wd/"_s, u"/ad.html"_s, u"/own.html"_s})
+            for (const QString &path : {u"/wd/"_s, u"/ad.html"_s, u"/ad-went-on.html"_s, u"/own.html"_s})
                 m_operator->removePage(path);
         });
-        const int adLoads = m_operator->requestCount(u"/ad.html"_s, "GET");
 
         LauncherWindow *launcher = openLauncher(7);
         WebPage *lobby = launcher->browser()->webPage();
         QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby with an ad"_s, LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/ad.html"_s, "GET") > adLoads, LoadTimeout);
-        QTest::qWait(1000); // time enough for a window that should not come
+        QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/ad-went-on.html"_s, "GET") >= 1,
+                                  qPrintable(u"the ad did not go on; the ad was fetched %1 times"_s.arg(
+                                      m_operator->requestCount(u"/ad.html"_s, "GET"))),
+                                  LoadTimeout);
         QCOMPARE(requestedAddresses(*m_popups), QStringList());
 
         auto *forum = launcher->findChild<SkinButton *>(u"forumButton"_s);
@@ -182,6 +195,7 @@ private slots:
 
         QWidget *input = launcher->browser()->focusProxy();
         QVERIFY(input);
+        QVERIFY2(framesDrawn(lobby, LoadTimeout), "the lobby drew no frames");
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 70));
         QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups),
                                   (QStringList{forumAddress, u"http://%1/own.html"_s.arg(host)}), LoadTimeout);
@@ -192,11 +206,9 @@ private slots:
     // view, and the lobby comes by itself once the operator answers.
     void unreachableLobbyComesBackByItself()
     {
-        DemoOperator later;
-        later.setQuiet(true);
-        QVERIFY(later.start());
-        const quint16 port = later.port();
-        later.stop(); // nothing listens there now
+        SiteGate gate;
+        QVERIFY(gate.listen());
+        const quint16 port = gate.port();
 
         ChannelHosts hosts;
         hosts.channel = u"127.0.0.1:%1"_s.arg(port);
@@ -210,8 +222,12 @@ private slots:
         QVERIFY2(message.startsWith(u"游戏大厅加载失败"_s) && message.contains(u"秒后自动重试"_s),
                  qPrintable(message));
         QVERIFY(m_launcher->findChild<QPushButton *>(u"retryButton"_s)->isVisible());
+        QVERIFY2(gate.resets() >= 1, "the lobby failed without reaching the operator's port");
 
-        QVERIFY(later.start(port));
+        DemoOperator later;
+        later.setQuiet(true);
+        QVERIFY(later.start());
+        gate.open(later.port());
         const QUrl lobby(u"http://127.0.0.1:%1/wd/"_s.arg(port));
         QTRY_COMPARE_WITH_TIMEOUT(m_launcher->browser()->webPage()->url(), lobby, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!errorView->isVisible(), LoadTimeout);

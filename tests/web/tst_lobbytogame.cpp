@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QWebEngineLoadingInfo>
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +15,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int LoadTimeout = 15000;
+
+// An address outside the engine that the client hears of as it hears of a
+// hand-off, and that hands nothing over: a page goes there after what must
+// come to nothing, and once it is reported that has been decided.
+constexpr QStringView Marker{u"marker:reported-last"};
 
 QByteArray html(const QString &body)
 {
@@ -62,12 +68,7 @@ private:
     void clickLobby()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!lobby()->isBusy(), LoadTimeout);
-        // A click that comes before the page has drawn its first frames can
-        // miss it: wait for two.
-        lobby()->runJavaScript(u"window.framesDrawn = 0;"
-                               " requestAnimationFrame(() => requestAnimationFrame(() => { window.framesDrawn = 2; }));"_s,
-                               WebPage::ClientWorld);
-        QTRY_COMPARE_WITH_TIMEOUT(evaluate(lobby(), u"window.framesDrawn"_s).toInt(), 2, LoadTimeout);
+        QVERIFY2(framesDrawn(lobby(), LoadTimeout), "the lobby drew no frames");
         QWidget *input = launcher()->browser()->focusProxy();
         QVERIFY(input);
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
@@ -88,9 +89,18 @@ private slots:
         const auto navigates = [](const QString &address) {
             return u"<script>setTimeout(function () { location.href = '%1'; }, 50);</script>"_s.arg(address);
         };
+        // The same, then on to the marker address (one the client hears of by
+        // the same way, and that hands nothing over).
+        const auto navigatesThenMarks = [](const QString &address) {
+            return u"<script>setTimeout(function () { location.href = '%1';"
+                   " setTimeout(function () { location.href = '%2'; }, 0); }, 50);</script>"_s
+                .arg(address, Marker);
+        };
         const auto relays = [](const QString &address, const char *target) {
             return u"<script>setTimeout(function () { %1.postMessage({ quelvardNavigation: '%2' }, '*');"
-                   " document.title = 'posted'; }, 500);</script>"_s.arg(QLatin1StringView(target), address);
+                   " %1.postMessage({ quelvardNavigation: '%3' }, '*');"
+                   " document.title = 'posted'; }, 500);</script>"_s.arg(QLatin1StringView(target), address,
+                                                                       Marker);
         };
         const auto page = [&](const QString &path, const QString &body) {
             m_operator->addPage(path, "text/html", html(body));
@@ -100,7 +110,9 @@ private slots:
         page(u"/play.html?row=GAME"_s, u"<p>game</p>"_s);
         page(u"/qvrd/play.html"_s, u"<p>channel 1 game</p>"_s);
         page(u"/page-navigates.html"_s, navigates(marked));
+        page(u"/page-navigates-then-marks.html"_s, navigatesThenMarks(marked));
         page(u"/frame-navigates.html"_s, navigates(marked));
+        page(u"/frame-navigates-then-marks.html"_s, navigatesThenMarks(marked));
         page(u"/frame-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
         page(u"/frame-relays.html"_s, relays(marked, "top"));
         page(u"/popup-relays.html"_s, relays(marked, "opener"));
@@ -110,13 +122,17 @@ private slots:
              u"<iframe src=\"%1/frame-navigates-tagged.html\"></iframe>"_s.arg(origin()));
         page(u"/with-marked-frame.html"_s, u"<iframe src=\"%1\"></iframe>"_s.arg(marked));
         page(u"/with-foreign-frame.html"_s,
-             u"<iframe src=\"%1/frame-navigates.html\"></iframe>"_s.arg(foreignOrigin()));
+             u"<iframe src=\"%1/frame-navigates-then-marks.html\"></iframe>"_s.arg(foreignOrigin()));
         page(u"/with-foreign-relay.html"_s,
              u"<iframe src=\"%1/frame-relays.html\"></iframe>"_s.arg(foreignOrigin()));
-        // A lobby opens windows on the player's click only.
+        // A lobby opens windows on the player's click only. The client's
+        // listener hears a message before the page's own, which goes on to
+        // the marker address once the pop-up's first message has come.
         page(u"/click-opens-relaying-popup.html"_s,
              u"<button onclick=\"window.open('%1/popup-relays.html')\" "
-             "style=\"position:fixed;left:0;top:0;width:100%;height:100%\">open</button>"_s.arg(origin()));
+             "style=\"position:fixed;left:0;top:0;width:100%;height:100%\">open</button>"
+             "<script>addEventListener('message', function () { location.href = '%2'; }, { once: true });"
+             "</script>"_s.arg(origin(), Marker));
         page(u"/page-navigates-tagged.html"_s, navigates(origin() + u"/qvrd/play.html"_s));
         page(u"/measures.html"_s, u"<script>document.title = innerWidth + 'x' + innerHeight;</script>"_s);
         page(u"/hands-over-measuring.html"_s,
@@ -139,13 +155,18 @@ private slots:
                    "style=\"position:fixed;left:0;top:0;width:100%;height:100%;border:0\"></iframe>"_s.arg(address);
         };
         page(u"/fake-login.html"_s, u"<p>your account expired, log in again</p>"_s);
+        page(u"/foreign-went-on.html"_s, u"<p>elsewhere</p>"_s);
         page(u"/signin"_s, u"<p>signed in</p>"_s);
         for (const auto &[name, target] : {std::pair{u"fake"_s, foreign + u"/fake-login.html"_s},
                                           std::pair{u"tagged"_s, foreign + u"/qvrd/play.html"_s}}) {
+            // Each goes on to a page of its own after its move on the lobby:
+            // the engine hears of that after the move.
             page(u"/popup-sets-opener-%1.html"_s.arg(name),
-                 u"<script>opener.location = '%1';</script>"_s.arg(target));
+                 u"<script>opener.location = '%1'; location.href = '/foreign-went-on.html';</script>"_s
+                     .arg(target));
             page(u"/frame-sets-top-%1.html"_s.arg(name),
-                 fullPage(u"onclick=\"top.location = '%1'\""_s.arg(target)));
+                 fullPage(u"onclick=\"top.location = '%1'; location.href = '/foreign-went-on.html'\""_s
+                              .arg(target)));
             page(u"/click-opens-foreign-popup-%1.html"_s.arg(name),
                  fullPage(u"onclick=\"window.open('%1/popup-sets-opener-%2.html')\""_s.arg(foreign, name)));
             page(u"/click-in-foreign-frame-%1.html"_s.arg(name),
@@ -181,33 +202,30 @@ private slots:
         QTest::addColumn<int>("channelId");
         QTest::addColumn<QString>("lobbyPath");
         QTest::addColumn<QString>("gamePath"); // empty: nothing may be handed over
-        // A page of the row that must have run before "nothing happened" counts.
-        QTest::addColumn<QString>("ranPath");
 
         const QString game = u"/play.html?row=GAME"_s;
-        QTest::newRow("lobby navigates to a marked address")
-            << 7 << u"/page-navigates.html"_s << game << QString();
-        QTest::newRow("frame on the operator's host navigates there")
-            << 7 << u"/with-own-frame.html"_s << game << QString();
-        QTest::newRow("frame created with the marked address")
-            << 7 << u"/with-marked-frame.html"_s << game << QString();
+        QTest::newRow("lobby navigates to a marked address") << 7 << u"/page-navigates.html"_s << game;
+        QTest::newRow("frame on the operator's host navigates there") << 7 << u"/with-own-frame.html"_s << game;
+        QTest::newRow("frame created with the marked address") << 7 << u"/with-marked-frame.html"_s << game;
+        // Each row that hands nothing over goes on to the marker address.
         QTest::newRow("frame on another host navigates there: ignored")
-            << 7 << u"/with-foreign-frame.html"_s << QString() << u"/frame-navigates.html"_s;
+            << 7 << u"/with-foreign-frame.html"_s << QString();
         QTest::newRow("frame on another host posts the relay message: ignored")
-            << 7 << u"/with-foreign-relay.html"_s << QString() << u"/frame-relays.html"_s;
+            << 7 << u"/with-foreign-relay.html"_s << QString();
         QTest::newRow("pop-up on the lobby's host posts to its opener: ignored")
-            << 7 << u"/click-opens-relaying-popup.html"_s << QString() << u"/popup-relays.html"_s;
+            << 7 << u"/click-opens-relaying-popup.html"_s << QString();
         QTest::newRow("channel 1: lobby navigates to a tagged address")
-            << 1 << u"/page-navigates-tagged.html"_s << u"/qvrd/play.html"_s << QString();
+            << 1 << u"/page-navigates-tagged.html"_s << u"/qvrd/play.html"_s;
         QTest::newRow("channel 1: frame navigates to a tagged address")
-            << 1 << u"/with-own-tagged-frame.html"_s << u"/qvrd/play.html"_s << QString();
-        // The engine refuses a redirect to an unknown scheme before the client sees the address.
+            << 1 << u"/with-own-tagged-frame.html"_s << u"/qvrd/play.html"_s;
+        // The engine refuses a redirect to an unknown scheme before the
+        // client sees the address; the lobby's load of it ends instead.
         QTest::newRow("server redirect to a marked address: nothing happens")
-            << 7 << u"/page-follows-marked-redirect.html"_s << QString() << u"/redirects-marked"_s;
+            << 7 << u"/page-follows-marked-redirect.html"_s << QString();
         QTest::newRow("channel 1: server redirect to a tagged address")
-            << 1 << u"/page-follows-tagged-redirect.html"_s << u"/qvrd/play.html"_s << QString();
+            << 1 << u"/page-follows-tagged-redirect.html"_s << u"/qvrd/play.html"_s;
         QTest::newRow("channel 1: a marked address without the tag: ignored")
-            << 1 << u"/page-navigates.html"_s << QString() << u"/page-navigates.html"_s;
+            << 1 << u"/page-navigates-then-marks.html"_s << QString();
     }
 
     void handOff()
@@ -215,34 +233,43 @@ private slots:
         QFETCH(int, channelId);
         QFETCH(QString, lobbyPath);
         QFETCH(QString, gamePath);
-        QFETCH(QString, ranPath);
 
         QVERIFY(openLauncher(channelId, lobbyPath));
         QSignalSpy reports(lobby(), &WebPage::beforeNavigate);
+        // Addresses of the lobby's loads that ended after a redirect was asked for.
+        QList<QUrl> ended;
+        connect(lobby(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus
+                && m_operator->requestCount(u"/redirects-marked"_s) >= 1)
+                ended.append(info.url());
+        });
 
         if (lobbyPath.startsWith(u"/click-"_s))
             clickLobby();
         if (gamePath.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(ranPath) >= 1, LoadTimeout);
-            if (ranPath == u"/popup-relays.html"_s) {
-                // The pop-up posted: it says so in its title.
-                const auto posted = [&] {
-                    const QList<PopupBrowserWindow *> popups = m_client->popups()->windows();
-                    return std::any_of(popups.cbegin(), popups.cend(), [](PopupBrowserWindow *popup) {
-                        return popup->page()->title() == u"posted"_s;
-                    });
+            const auto seen = [&] {
+                QStringList addresses;
+                for (const QList<QVariant> &report : std::as_const(reports))
+                    addresses.append(report.at(0).toString());
+                return addresses;
+            };
+            if (lobbyPath == u"/page-follows-marked-redirect.html"_s) {
+                // Its address is not always kept with the failure.
+                const auto redirectEnded = [&] {
+                    return std::any_of(ended.cbegin(), ended.cend(),
+                                       [&](const QUrl &url) { return url != m_operator->url(lobbyPath); });
                 };
-                QTRY_VERIFY_WITH_TIMEOUT(posted(), LoadTimeout);
-            } else if (ranPath == u"/frame-relays.html"_s) {
-                // The relay reached the client, which refused its sender.
-                const auto relayed = [&] {
-                    return std::any_of(reports.cbegin(), reports.cend(), [&](const QList<QVariant> &r) {
-                        return r.at(2).toUrl() == QUrl(foreignOrigin());
-                    });
-                };
-                QTRY_VERIFY_WITH_TIMEOUT(relayed(), LoadTimeout);
+                QTRY_VERIFY2_WITH_TIMEOUT(redirectEnded(),
+                                          qPrintable(u"the redirect's load did not end; ended: %1; requests for it: %2"_s
+                                                         .arg(QUrl::toStringList(ended).join(u", "_s))
+                                                         .arg(m_operator->requestCount(u"/redirects-marked"_s))),
+                                          LoadTimeout);
+            } else {
+                QTRY_VERIFY2_WITH_TIMEOUT(seen().contains(Marker),
+                                          qPrintable(u"the marker was not reported; reported: "_s
+                                                     + seen().join(u", "_s)),
+                                          LoadTimeout);
             }
-            QTest::qWait(1000); // time enough for a hand-off that should not come
             QVERIFY(launcher()->isVisible());
             QVERIFY(!game()->isVisible());
             QVERIFY(!game()->isGameLoaded());
@@ -261,8 +288,9 @@ private slots:
         else
             QTRY_COMPARE(lobby()->url(), QUrl(u"about:blank"_s));
 
-        // One choice of a server, one request for the game.
-        QTest::qWait(500);
+        // One choice of a server, one request for the game: the game's page
+        // has loaded by now, after any second hand-off of the same choice.
+        QTRY_VERIFY_WITH_TIMEOUT(!gamePage()->isLoading(), LoadTimeout);
         QCOMPARE(m_operator->requestCount(gamePath), 1);
     }
 
@@ -314,7 +342,12 @@ private slots:
         QVERIFY(strip);
 
         if (shownPath.isEmpty()) {
-            QTest::qWait(500); // time enough for a page that should not come
+            // The other site's page went on after its move: by the time the
+            // engine asks for that, it has started or refused the move.
+            QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/foreign-went-on.html"_s) >= 1,
+                                      qPrintable(u"the other site's page did not go on; refused: %1"_s
+                                                     .arg(refused.count())),
+                                      LoadTimeout);
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
             QVERIFY(refused.count() >= 1);
             QCOMPARE(m_operator->requestCount(u"/fake-login.html"_s), 0);
@@ -372,7 +405,11 @@ private slots:
             lobby()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
             QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
         } else {
-            QTest::qWait(1000); // time enough for a discard that should not come
+            // The engine recommends rest for the lobby out of sight; the
+            // client follows such a recommendation at once where it would.
+            QTRY_VERIFY2_WITH_TIMEOUT(lobby()->recommendedState() != QWebEnginePage::LifecycleState::Active,
+                                      "the engine recommended no rest for the lobby out of sight",
+                                      LoadTimeout);
             QCOMPARE(lobby()->lifecycleState(), expected);
         }
         // The game's page is never put to rest while the game runs.
@@ -409,12 +446,10 @@ private slots:
 
     void gameOnAClosedPortShowsAnErrorWithRetry()
     {
-        // A port that was free a moment ago: nothing listens there now.
-        DemoOperator late;
-        late.setQuiet(true);
-        QVERIFY(late.start());
-        const quint16 port = late.port();
-        late.stop();
+        // A port where the game's server is down.
+        SiteGate gate;
+        QVERIFY(gate.listen());
+        const quint16 port = gate.port();
         const QString gameAddress = u"http://127.0.0.1:%1/play.html?row=GAME"_s.arg(port);
         m_operator->addPage(u"/to-closed-port.html"_s, "text/html",
                             html(u"<script>setTimeout(function () {"
@@ -426,8 +461,13 @@ private slots:
         auto *retry = game()->errorView()->findChild<QPushButton *>(u"retryButton"_s);
         QVERIFY(retry && retry->isVisible());
 
+        QVERIFY2(gate.resets() >= 1, "the game failed without reaching its port");
+
         // The server comes up; the retry button loads the game.
-        QVERIFY(late.start(port));
+        DemoOperator late;
+        late.setQuiet(true);
+        QVERIFY(late.start());
+        gate.open(late.port());
         late.addPage(u"/play.html?row=GAME"_s, "text/html", html(u"<p>game</p>"_s));
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(late.requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);

@@ -9,10 +9,12 @@
 #include "forms/gamewindow.h"
 #include "webtest.h"
 
+#include <QAction>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWebEngineSettings>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +43,28 @@ QRect workAreaOf(const QWidget *window)
     const QRect whole = screen->geometry();
     return screen->name() == u"main"_s ? whole.adjusted(0, 24, 0, 0) : whole.adjusted(60, 0, 0, 0);
 }
+
+// Calls `shown` each time `widget` is shown.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch(QWidget *widget, std::function<void()> shown)
+        : m_shown(std::move(shown))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
 
 } // namespace
 
@@ -189,7 +213,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"window.result"_s, QWebEngineScript::MainWorld).toString(),
                                   result, LoadTimeout);
         if (!opens) {
-            QTest::qWait(500); // time enough for a window that should not come
+            // The page has its answer only after the client has heard of
+            // the request: a window it allowed would be there by now.
             QCOMPARE(opened.count(), 0);
             QCOMPARE(m_operator->requestCount(u"/target.html"_s), 0);
             return;
@@ -215,30 +240,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 8, LoadTimeout);
         QCOMPARE(refused.at(0).at(0).toUrl(), m_operator->url(u"/counted.html?n=8"_s));
         QCOMPARE(m_popups->windows().size(), 8);
-        QTest::qWait(500); // the ninth page must not load later either
-        QCOMPARE(m_operator->requestCount(u"/counted.html?n=8"_s), 0);
 
         // Once one closes, there is room for another.
         m_popups->windows().first()->close();
         QTRY_COMPARE(m_popups->windows().size(), 7);
         QVERIFY(openFromScript(page, u"window.open('/counted.html?again')"_s));
         QCOMPARE(m_popups->windows().size(), 8);
+        // The ninth page would have been asked for before this one.
+        QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/counted.html?again"_s) >= 1,
+                                  "the window opened last did not ask for its page", LoadTimeout);
+        QCOMPARE(m_operator->requestCount(u"/counted.html?n=8"_s), 0);
     }
 
     void blankWindowThenItsAddress_data()
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("shows");
+        QTest::addColumn<QString>("written"); // what the address writes into the window
 
-        QTest::newRow("an http address: that page opens") << u"ORIGIN/target.html"_s << true;
-        QTest::newRow("a script address: nothing opens") << u"javascript:'<h1>script</h1>'"_s << false;
-        QTest::newRow("a file address: nothing opens") << u"file:///etc/hostname"_s << false;
+        QTest::newRow("an http address: that page opens") << u"ORIGIN/target.html"_s << true << QString();
+        QTest::newRow("a script address: nothing opens")
+            << u"javascript:'<h1>script</h1>'"_s << false << u"script"_s;
+        QTest::newRow("a file address: nothing opens") << u"file:///etc/hostname"_s << false << QString();
     }
 
     void blankWindowThenItsAddress()
     {
         QFETCH(QString, address);
         QFETCH(bool, shows);
+        QFETCH(QString, written);
         address.replace(u"ORIGIN"_s, origin());
 
         WebPage *page = openOpener(u"/click-opens-blank.html#"_s + QString::fromLatin1(QUrl::toPercentEncoding(address)));
@@ -248,6 +278,10 @@ private slots:
         QVERIFY(opened.count() == 1 || opened.wait(LoadTimeout));
         PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
+        // What the window showed its page for, and every address it had.
+        QStringList shownFor;
+        ShowWatch watch(popup->view(), [&] { shownFor.append(popup->page()->url().toString()); });
+        QSignalSpy addresses(popup->page(), &QWebEnginePage::urlChanged);
         QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, u"window.sent === true"_s, QWebEngineScript::MainWorld).toBool(),
                                  LoadTimeout);
 
@@ -258,12 +292,29 @@ private slots:
             QCOMPARE(popup->hostText(), u"127.0.0.1:%1"_s.arg(m_operator->port()));
             return;
         }
-        QTest::qWait(1000); // time enough for a page that should not come
+        if (!written.isEmpty()) {
+            // The address has done its work before the next one goes there.
+            QTRY_COMPARE_WITH_TIMEOUT(evaluate(popup->page(), u"document.body ? document.body.innerText : ''"_s,
+                                               QWebEngineScript::MainWorld).toString(),
+                                      written, LoadTimeout);
+        }
         QVERIFY(!popup->isShowingPage());
         QVERIFY(popup->isVisible());
-        QVERIFY(!isWebAddress(popup->page()->url()));
-        QVERIFY(popup->page()->url().scheme() != u"file"_s);
         QCOMPARE(popup->hostText(), QString());
+        // Then the opener sends it to a web page: that one shows, and it is
+        // the first the window showed.
+        const QUrl marker = m_operator->url(u"/target.html?sent-after"_s);
+        page->runScript(u"w.location = '%1';"_s.arg(marker.toString()));
+        QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage(),
+                                  qPrintable(u"the page sent after did not show; the window is at "_s
+                                             + popup->page()->url().toString()),
+                                  LoadTimeout);
+        QCOMPARE(shownFor, QStringList{marker.toString()});
+        for (const QList<QVariant> &changed : std::as_const(addresses)) {
+            const QUrl url = changed.at(0).toUrl();
+            QVERIFY2(url == marker || (!isWebAddress(url) && url.scheme() != u"file"_s),
+                     qPrintable(url.toString()));
+        }
     }
 
     void placedInTheOpenersWorkArea_data()
@@ -303,11 +354,11 @@ private slots:
             PopupBrowserWindow *popup = openFromScript(
                 page, u"window.open('/counted.html?n=%1', '_blank', '%2')"_s.arg(n).arg(features));
             QVERIFY(popup);
-            // The page's own request to size its window comes after it opened.
-            if (n == 0 && !pageSize.isEmpty())
+            // The page's own request to size its window may come after it
+            // opened, and comes before the window shows its page.
+            if (!pageSize.isEmpty())
                 QTRY_COMPARE(popup->view()->size(), pageSize);
-            else
-                QTest::qWait(200);
+            QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
             const QRect frame = popup->frameGeometry();
             QVERIFY2(workArea.contains(frame),
                      qPrintable(u"pop-up %1 at %2,%3 %4x%5"_s.arg(n + 1).arg(frame.x()).arg(frame.y())
@@ -338,9 +389,13 @@ private slots:
             openFromScript(page, u"window.open('%1/secure.html')"_s.arg(tls.origin()));
         QVERIFY(popup);
 
+        QSignalSpy loaded(popup->page(), &QWebEnginePage::loadFinished);
+
         // Refused, and the strip says the page is not secure.
         QTRY_COMPARE_WITH_TIMEOUT(popup->hostText(), u"不安全 | 127.0.0.1:%1"_s.arg(tls.port()), LoadTimeout);
-        QTest::qWait(500); // time enough for a page that should not come
+        // The refused load ends with the engine's error page.
+        QTRY_VERIFY2_WITH_TIMEOUT(!loaded.isEmpty(), "the refused load did not end", LoadTimeout);
+        QCOMPARE(loaded.first().first().toBool(), false);
         QCOMPARE(tls.requestCount(u"/secure.html"_s), 0);
         QVERIFY(popup->windowTitle() != u"Secure"_s);
         QCOMPARE(popup->hostText(), u"不安全 | 127.0.0.1:%1"_s.arg(tls.port())); // also after the error page
@@ -352,7 +407,8 @@ private slots:
         QTest::addColumn<int>("fetches");
 
         QTest::newRow("F5 in the pop-up: the server sees its page again") << true << 2;
-        QTest::newRow("F5 in another window: the pop-up is left alone") << false << 1;
+        // Then F5 in the pop-up, once.
+        QTest::newRow("F5 in another window: the pop-up is left alone") << false << 2;
     }
 
     void f5ReloadsThePopupsOwnPage()
@@ -380,14 +436,23 @@ private slots:
         QWidget *target = inPopup ? static_cast<QWidget *>(popup) : m_opener.get();
         target->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(target));
+        auto *reload = popup->findChild<QAction *>(u"reloadAction"_s);
+        QVERIFY(reload);
+        QSignalSpy reloads(reload, &QAction::triggered);
         QSignalSpy loaded(popup->page(), &QWebEnginePage::loadFinished);
         QTest::keyClick(target->windowHandle(), Qt::Key_F5);
-        if (inPopup) {
-            QVERIFY(loaded.wait(LoadTimeout));
-        } else {
-            QTest::qWait(1000); // time enough for a reload that should not come
-            QCOMPARE(loaded.count(), 0);
+        if (!inPopup) {
+            // The key has been taken: a reload of the pop-up's would have
+            // been asked for by now. The engine makes one reload of two in a
+            // row, so the pop-up's own F5 comes only after this check.
+            QCOMPARE(reloads.count(), 0);
+            popup->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(popup));
+            QTest::keyClick(popup->windowHandle(), Qt::Key_F5);
         }
+        QVERIFY2(loaded.wait(LoadTimeout), "the pop-up's reload did not end");
+        QCOMPARE(reloads.count(), 1);
+        QCOMPARE(loaded.count(), 1);
         QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), fetches);
     }
 };

@@ -93,6 +93,10 @@ private:
     bool m_holding = false;
 };
 
+// An address outside the engine that a page goes to after the navigation a
+// row is about: its report comes after any report of that navigation.
+constexpr char ReportedLast[] = "marker:reported-last";
+
 } // namespace
 
 class TestWebPage : public QObject
@@ -145,11 +149,17 @@ private slots:
         m_operator->addPage(u"/popup.html"_s, "text/html",
                             "<!DOCTYPE html><title>Pop-up page</title><p>popup</p>");
         const QByteArray marked = "client://loadgame|http://games.test/play?server=1";
+        // Each page that navigates goes on to the marker address after.
+        const QByteArray marker = ReportedLast;
         m_operator->addPage(u"/frame-navigates.html"_s, "text/html",
                             "<!DOCTYPE html><script>setTimeout(function () { location.href = '" + marked
-                                + "'; }, 50);</script>");
+                                + "'; setTimeout(function () { location.href = '" + marker
+                                + "'; }, 0); }, 50);</script>");
         m_operator->addPage(u"/with-marked-frame.html"_s, "text/html",
-                            "<!DOCTYPE html><title>f</title><iframe src=\"" + marked + "\"></iframe>");
+                            "<!DOCTYPE html><title>f</title><iframe src=\"" + marked + "\"></iframe><iframe src=\""
+                                + marker + "\"></iframe>");
+        m_operator->addPage(u"/marks-on-load.html"_s, "text/html",
+                            "<!DOCTYPE html><script>location.href = '" + marker + "';</script>");
         m_operator->addPage(u"/with-frame.html"_s, "text/html",
                             "<!DOCTYPE html><title>f</title><iframe src=\"http://localhost:"
                                 + QByteArray::number(m_operator->port()) + "/frame-navigates.html\"></iframe>");
@@ -314,8 +324,10 @@ private slots:
 
         const QString marked = u"client://loadgame|http://games.test/play?server=1"_s;
         QTest::newRow("page goes to an address the engine refuses")
-            << u"/opener.html"_s << u"location.href = '%1';"_s.arg(marked) << marked << true
-            << u"ORIGIN"_s;
+            << u"/opener.html"_s
+            << u"location.href = '%1'; setTimeout(function () { location.href = '%2'; }, 0);"_s.arg(
+                   marked, QLatin1StringView(ReportedLast))
+            << marked << true << u"ORIGIN"_s;
         QTest::newRow("frame from another host goes there")
             << u"/with-frame.html"_s << QString() << marked << false << u"LOCALHOST"_s;
         QTest::newRow("frame created with that address")
@@ -323,7 +335,7 @@ private slots:
         // Any frame or window may have set the page's location: the sender
         // is the document the engine names as having started the request.
         QTest::newRow("page follows a web address: the engine names the page")
-            << u"/opener.html"_s << u"location.href = '/popup.html';"_s << u"ORIGIN/popup.html"_s
+            << u"/opener.html"_s << u"location.href = '/marks-on-load.html';"_s << u"ORIGIN/marks-on-load.html"_s
             << true << u"ORIGIN"_s;
     }
 
@@ -353,10 +365,17 @@ private slots:
             }
             return seen;
         };
-        const QString expected = u"%1 %2"_s.arg(isMainFrame ? u"main"_s : u"frame"_s, sender);
-        QTRY_COMPARE_WITH_TIMEOUT(reports(), QStringList{expected}, 10000);
-        QTest::qWait(300); // a second report of the same navigation would come now
-        QCOMPARE(reports(), QStringList{expected});
+        // A second report of the row's navigation would come before the marker's.
+        const auto markerReported = [&] {
+            return std::any_of(navigations.cbegin(), navigations.cend(), [](const QList<QVariant> &arguments) {
+                return arguments.at(0).toString() == QLatin1StringView(ReportedLast);
+            });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(markerReported(),
+                                  qPrintable(u"the marker was not reported; the row's address was: "_s
+                                             + reports().join(u", "_s)),
+                                  10000);
+        QCOMPARE(reports(), QStringList{u"%1 %2"_s.arg(isMainFrame ? u"main"_s : u"frame"_s, sender)});
     }
 
     void popups_data()
@@ -389,13 +408,15 @@ private slots:
         // the client's, in a page that may open windows without a gesture.
         page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
         QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
-        page->runScript(openWindowScript(address));
         if (!opens) {
-            QTest::qWait(1000); // time enough for a window that should not come
-            QCOMPARE(opened.count(), 0);
-            QVERIFY(m_popups->windows().isEmpty());
+            // Then a window that opens: the refused one would have come first.
+            const QString marker = m_operator->url(u"/popup.html?opened-after"_s).toString();
+            page->runScript(openWindowScript(address) + openWindowScript(marker));
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{marker}, 10000);
+            QCOMPARE(opened.count(), 1);
             return;
         }
+        page->runScript(openWindowScript(address));
         QVERIFY(opened.wait(10000));
         PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
@@ -411,37 +432,52 @@ private slots:
     {
         using Permission = WebPage::Permission;
         QTest::addColumn<QList<Permission>>("allowed");
+        QTest::addColumn<bool>("grantedBefore"); // another view of the profile was granted it first
         QTest::addColumn<bool>("granted");
-        QTest::newRow("nothing allowed") << QList<Permission>{} << false;
-        QTest::newRow("another one allowed") << QList<Permission>{Permission::MouseLock} << false;
-        QTest::newRow("geolocation allowed") << QList<Permission>{Permission::Geolocation} << true;
+        QTest::newRow("nothing allowed") << QList<Permission>{} << false << false;
+        QTest::newRow("another one allowed") << QList<Permission>{Permission::MouseLock} << false << false;
+        QTest::newRow("geolocation allowed") << QList<Permission>{Permission::Geolocation} << false << true;
         // Answers are not remembered: the request after a grant is asked again.
-        QTest::newRow("nothing allowed after a grant") << QList<Permission>{} << false;
+        QTest::newRow("nothing allowed after a grant") << QList<Permission>{} << true << false;
     }
 
     void permissionsAreDeniedUnlessAllowed()
     {
         QFETCH(QList<WebPage::Permission>, allowed);
+        QFETCH(bool, grantedBefore);
         QFETCH(bool, granted);
-        for (const WebPage::Permission permission : allowed)
-            m_view->webPage()->allowPermission(permission);
-        WebPage *page = load(u"/opener.html"_s);
-        QVERIFY(page);
-        page->runScript(u"window.answer = 'none';"
-                        "navigator.geolocation.getCurrentPosition("
-                        "  function () { window.answer = 'granted'; },"
-                        "  function (e) { window.answer = 'denied ' + e.code; },"
-                        "  {timeout: 3000});"_s);
-        const auto answer = [page] {
-            return evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString();
-        };
         // PERMISSION_DENIED is error code 1; a granted request ends with a
         // position, or without one (2, 3: there is no position source here).
-        QTRY_VERIFY_WITH_TIMEOUT(answer() != u"none"_s, 15000);
+        const auto askForThePosition = [this] {
+            WebPage *page = load(u"/opener.html"_s);
+            if (!page)
+                return u"<the page did not load>"_s;
+            page->runScript(u"window.answer = 'none';"
+                            "navigator.geolocation.getCurrentPosition("
+                            "  function () { window.answer = 'granted'; },"
+                            "  function (e) { window.answer = 'denied ' + e.code; },"
+                            "  {timeout: 3000});"_s);
+            QString answer;
+            const bool answered = QTest::qWaitFor([&] {
+                answer = evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString();
+                return answer != u"none"_s;
+            }, 15000);
+            return answered ? answer : u"none"_s;
+        };
+        if (grantedBefore) {
+            m_view->webPage()->allowPermission(WebPage::Permission::Geolocation);
+            const QString first = askForThePosition();
+            QVERIFY2(first != u"none"_s && first != u"denied 1"_s, qPrintable(u"first answer: "_s + first));
+            init(); // a view of its own, as the next window of the client
+        }
+        for (const WebPage::Permission permission : allowed)
+            m_view->webPage()->allowPermission(permission);
+        const QString answer = askForThePosition();
+        QVERIFY2(answer != u"none"_s, "the page got no answer");
         if (granted)
-            QVERIFY2(answer() != u"denied 1"_s, qPrintable(answer()));
+            QVERIFY2(answer != u"denied 1"_s, qPrintable(answer));
         else
-            QCOMPARE(answer(), u"denied 1"_s);
+            QCOMPARE(answer, u"denied 1"_s);
     }
 
     void asyncScriptResults_data()
@@ -483,8 +519,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 15000);
         QCOMPARE(gotFulfilled, fulfilled);
         QCOMPARE(got.toString(), value.toString());
-        // Once only.
-        QTest::qWait(200);
+        // Once only: a second answer would come before that of a script
+        // started after.
+        bool laterAnswered = false;
+        page->runAsyncScript(u"'later'"_s, [&](bool, const QVariant &) { laterAnswered = true; });
+        QTRY_VERIFY2_WITH_TIMEOUT(laterAnswered, "a script started after got no answer", 15000);
         QCOMPARE(answers, 1);
         // Nor can the page's scripts reach the client's channel.
         QCOMPARE(evaluate(page, u"typeof window.quelvardChannelObjects"_s, QWebEngineScript::MainWorld),
