@@ -660,42 +660,75 @@ private slots:
     // and counts the rest, and saves nothing.
     void floodFromRemovedFrames_data()
     {
+        QTest::addColumn<bool>("byLink"); // a download link clicked, else the frame's own address
         QTest::addColumn<int>("frames");
         QTest::addColumn<int>("removeAfterMs");
-        QTest::newRow("200 frames removed after 300 ms") << 200 << 300;
-        QTest::newRow("100 frames removed after 3 s") << 100 << 3000;
+        QTest::newRow("200 frames at a download's address, removed after 300 ms") << false << 200 << 300;
+        QTest::newRow("100 frames at a download's address, removed after 3 s") << false << 100 << 3000;
+        // The download outlives its frame: the engine asks for it once the
+        // answer comes, when the frame has long gone.
+        QTest::newRow("50 frames clicking a download link, each removed at once") << true << 50 << 0;
     }
 
     void floodFromRemovedFrames()
     {
+        QFETCH(bool, byLink);
         QFETCH(int, frames);
         QFETCH(int, removeAfterMs);
         WebPage *page = openLauncherPageWithAd();
         QVERIFY(page);
+        m_operator->resetRequestCounts();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^(Refused|Dropped) .*"_s));
         // The ad's script makes the frames: they are the ad's requests.
+        const QString adOrigin = u"http://localhost:%1"_s.arg(m_operator->port());
+        const QString target = (byLink ? adOrigin : m_operator->origin()) + QString::fromLatin1(DemoOperator::PatchPath);
         const QString flood = uR"(
             const made = [];
             for (let i = 0; i < %1; ++i) {
                 const f = document.createElement('iframe');
-                f.src = '%2?n=' + i;
+                if (!%4)
+                    f.src = '%2?n=' + i;
                 document.body.appendChild(f);
-                made.push(f);
+                if (%4) {
+                    const a = f.contentDocument.createElement('a');
+                    a.href = '%2?n=' + i;
+                    a.download = '';
+                    f.contentDocument.body.appendChild(a);
+                    a.click();
+                    f.remove();
+                } else {
+                    made.push(f);
+                }
             }
             setTimeout(() => { made.forEach(f => f.remove()); fetch('/flood-removed'); }, %3);
-        )"_s.arg(frames).arg(m_operator->url(QString::fromLatin1(DemoOperator::PatchPath)).toString()).arg(removeAfterMs);
+        )"_s.arg(frames).arg(target).arg(removeAfterMs).arg(byLink ? u"true"_s : u"false"_s);
         m_operator->addPage(u"/flood.html"_s, "text/html",
-                            "<!DOCTYPE html><title>flood</title><script>" + flood.toUtf8() + "</script>");
+                            "<!DOCTYPE html><title>flood</title><body><script>" + flood.toUtf8() + "</script>");
         const auto unserve = qScopeGuard([&] { m_operator->removePage(u"/flood.html"_s); });
-        page->runScript(u"document.getElementById('ad').src = '%1';"_s.arg(
-            u"http://localhost:%1/flood.html"_s.arg(m_operator->port())));
         m_operator->addPage(u"/flood-removed"_s, "text/plain", "ok");
+        page->runScript(u"document.getElementById('ad').src = '%1/flood.html';"_s.arg(adOrigin));
         // The frames are gone; then the marker.
         QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/flood-removed"_s) == 1, DownloadTimeout);
+        const auto questions = [this] {
+            const QList<DownloadItem *> items = m_downloads->window()->items();
+            return int(std::count_if(items.cbegin(), items.cend(), [](DownloadItem *i) { return i->isAsking(); }));
+        };
+        const auto heard = [&] { return m_downloads->droppedCount() + m_downloads->refusedCount() + questions(); };
+        const auto sent = [&] {
+            int n = 0;
+            for (int i = 0; i < frames; ++i)
+                n += m_operator->requestCount(QString::fromLatin1(DemoOperator::PatchPath) + u"?n="_s + QString::number(i));
+            return n;
+        };
+        if (byLink) {
+            // The engine lets most such clicks go with their frames; each one
+            // the server answered comes to the client after its frame went.
+            QVERIFY2(QTest::qWaitFor([&] { return sent() > 0 && heard() == sent(); }, DownloadTimeout),
+                     qPrintable(u"the server answered %1 of %2, the client heard of %3"_s.arg(sent()).arg(frames).arg(heard())));
+            QCOMPARE(m_downloads->droppedCount(), heard());
+        }
         QCOMPARE(filesAfterMarker(page), QStringList());
-        const QList<DownloadItem *> items = m_downloads->window()->items();
-        const auto questions = std::count_if(items.cbegin(), items.cend(), [](DownloadItem *i) { return i->isAsking(); });
-        QVERIFY2(questions <= DownloadRule::MaxOpenQuestions, qPrintable(u"%1 questions"_s.arg(questions)));
+        QVERIFY2(questions() <= DownloadRule::MaxOpenQuestions, qPrintable(u"%1 questions"_s.arg(questions())));
         QCOMPARE(page->url(), m_operator->url(u"/lobby-with-ad.html"_s));
     }
 
