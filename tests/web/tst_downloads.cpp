@@ -585,10 +585,13 @@ private slots:
             QVERIFY(item->isAsking());
             QFile::remove(QDir(folder()).filePath(u"marker.bin"_s));
             QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+            const QPointer<DownloadItem> question = item;
             QTest::mouseClick(item->findChild<QPushButton *>(answer), Qt::LeftButton);
             if (answer == u"allowButton"_s) {
+                // The question goes at once; checked before the download's
+                // row comes, which may be made where the question was.
+                QVERIFY(!question || !m_downloads->window()->items().contains(question.data()));
                 QVERIFY(started.wait(LoadTimeout));
-                QTRY_VERIFY(!m_downloads->window()->items().contains(item)); // the question goes
                 item = started.at(0).at(0).value<DownloadItem *>();
             } else {
                 QCOMPARE(item->statusText(), Refused);
