@@ -4,11 +4,18 @@
 #include "browser/downloadshelf.h"
 #include "browser/playerinput.h"
 #include "browser/popupbrowserwindow.h"
+#include "browser/requestrecords.h"
 #include "core/downloadname.h"
+#include "core/downloadrule.h"
 #include "core/logging.h"
 #include "core/windowgeometry.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
 #include <QPointer>
 #include <QScreen>
 #include <QWebEnginePage>
@@ -21,14 +28,90 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize DownloadWindowSize{560, 120};
-// How soon after the player's click or key a download counts as theirs.
-constexpr std::chrono::seconds PlayerStartWindow{5};
+constexpr std::chrono::seconds BurstSummaryAfter{1};
 
 // The name the server sent, before the engine joined it to a folder.
 QString sentName(const QWebEngineDownloadRequest *download)
 {
     const QString suggested = download->suggestedFileName();
     return suggested.isEmpty() ? download->downloadFileName() : suggested;
+}
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+// Qt 6.4's page() calls through the request's page pointer without looking:
+// for a request whose frame or page had gone when the engine asked (a frame
+// removed while its download was on the way), that pointer is null and page()
+// crashes; 6.5 and later return null. 6.4 says it nowhere else, so the
+// pointer is read where 6.4.2 keeps it, and only on 6.4.2 (built against 6.4
+// and running on exactly that release: another one may keep it elsewhere).
+// What is read is never followed: it is only compared with the private part
+// of each page the client shows, and a request that matches none counts as
+// one whose page has gone.
+constexpr auto KnownLayout = "6.4.2";
+// Where 6.4.2's download private part keeps the page (its adapter client,
+// which for a widgets page is the page's own private part).
+constexpr std::size_t PageClientOffset = 0xe0;
+
+struct DownloadPeek : QWebEngineDownloadRequest
+{
+    static const void *pageClient(const QWebEngineDownloadRequest *download)
+    {
+        constexpr auto privatePart = &DownloadPeek::d_ptr;
+        const char *d = reinterpret_cast<const char *>((download->*privatePart).data());
+        const void *client = nullptr;
+        if (d)
+            std::memcpy(&client, d + PageClientOffset, sizeof client);
+        return client;
+    }
+};
+
+// A page's private part, taken through an explicit instantiation (which may
+// name a private member) since QWebEnginePage has no derived-class access.
+using PagePrivatePart = QScopedPointer<QWebEnginePagePrivate> QWebEnginePage::*;
+PagePrivatePart pagePrivatePart = nullptr;
+template <PagePrivatePart Member>
+struct TakePagePrivatePart
+{
+    static inline const bool taken = (pagePrivatePart = Member, true);
+};
+template struct TakePagePrivatePart<&QWebEnginePage::d_ptr>;
+
+QWebEnginePage *shownPageWithClient(const void *client)
+{
+    if (!client || !pagePrivatePart)
+        return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        const QList<QWebEngineView *> views = window->findChildren<QWebEngineView *>();
+        for (const QWebEngineView *view : views) {
+            QWebEnginePage *page = view->page();
+            if (page && static_cast<const void *>((page->*pagePrivatePart).data()) == client)
+                return page;
+        }
+    }
+    return nullptr;
+}
+#endif
+
+// The request's page, or null when it has none or it has gone: the request
+// is then never asked for it again.
+QWebEnginePage *pageOf(const QWebEngineDownloadRequest *download)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    static const bool known = qstrcmp(qVersion(), KnownLayout) == 0;
+    if (!known) {
+        static const bool warned = [] {
+            qCWarning(lcDownloads) << "Qt" << qVersion() << "does not say safely which page a download is for;"
+                                   << "downloads of the launcher and the game are dropped";
+            return true;
+        }();
+        Q_UNUSED(warned);
+        return nullptr;
+    }
+    return shownPageWithClient(DownloadPeek::pageClient(download));
+#else
+    return download->page();
+#endif
 }
 
 } // namespace
@@ -38,30 +121,119 @@ ClientDownloads::ClientDownloads(QWebEngineProfile *profile, QObject *parent)
     , m_profile(profile)
     , m_window(std::make_unique<DownloadShelf>())
     , m_input(new PlayerInput(this))
+    , m_requests(new RequestRecords(this))
 {
     m_window->setObjectName(u"downloadWindow"_s);
     m_window->setWindowFlag(Qt::Window);
     m_window->resize(DownloadWindowSize);
+    profile->setUrlRequestInterceptor(m_requests);
     connect(profile, &QWebEngineProfile::downloadRequested, this, &ClientDownloads::take);
+    for (Burst *burst : {&m_refused, &m_dropped}) {
+        burst->summary = new QTimer(this);
+        burst->summary->setSingleShot(true);
+        burst->summary->setInterval(BurstSummaryAfter);
+    }
+    connect(m_refused.summary, &QTimer::timeout, this, [this] {
+        if (m_refused.inBurst > 0)
+            qCWarning(lcDownloads) << "Refused" << m_refused.inBurst << "more downloads without asking:"
+                               << DownloadRule::MaxOpenQuestions << "questions were open;"
+                               << m_refused.total << "refused in all";
+        m_refused.inBurst = 0;
+    });
+    connect(m_dropped.summary, &QTimer::timeout, this, [this] {
+        if (m_dropped.inBurst > 0)
+            qCWarning(lcDownloads) << "Dropped" << m_dropped.inBurst
+                               << "more downloads whose page or frame had gone;" << m_dropped.total
+                               << "dropped in all";
+        m_dropped.inBurst = 0;
+    });
 }
 
-ClientDownloads::~ClientDownloads() = default;
+ClientDownloads::~ClientDownloads()
+{
+    m_profile->setUrlRequestInterceptor(nullptr);
+}
+
+void ClientDownloads::setClock(PlayerInput::Clock clock)
+{
+    m_input->setClock(std::move(clock));
+}
+
+void ClientDownloads::count(Burst &burst, const char *what, const QUrl &url)
+{
+    ++burst.total;
+    if (burst.summary->isActive())
+        ++burst.inBurst;
+    else
+        qCWarning(lcDownloads).noquote() << what << url.toDisplayString();
+    // The rest of the burst goes out as a count once the flood pauses.
+    burst.summary->start();
+}
+
+int ClientDownloads::openQuestions() const
+{
+    const QList<DownloadItem *> items = m_window->items();
+    return int(std::count_if(items.cbegin(), items.cend(), [](const DownloadItem *item) { return item->isAsking(); }));
+}
 
 void ClientDownloads::take(QWebEngineDownloadRequest *download)
 {
-    bool followsPlayer = false;
-    DownloadShelf *shelf = shelfFor(download, &followsPlayer);
+    // Left unanswered, the engine drops the request after this call.
+    QWebEnginePage *page = pageOf(download);
+    QWidget *window = nullptr;
+    if (QWebEngineView *view = page ? QWebEngineView::forPage(page) : nullptr)
+        window = view->window();
+    auto *popup = qobject_cast<PopupBrowserWindow *>(window);
+
+    const std::optional<RequestRecords::Record> record = m_requests->lastFor(download->url());
+    DownloadRule::Request request;
+    request.pageAlive = page != nullptr;
+    request.fromPopup = popup != nullptr;
+    request.allowedByPlayer = m_allowed.remove(download->url());
+    request.sentAsPost = record && record->method == "POST";
+    request.initiator = record ? record->initiator : QString();
+    request.document = page ? DownloadRule::originOf(page->url().toString()) : QString();
+    request.sinceInput = m_input->sinceLastIn(window);
+    request.openQuestions = openQuestions();
+
+    const QString cleaned = DownloadName::cleaned(sentName(download));
+    switch (DownloadRule::decide(request)) {
+    case DownloadRule::Verdict::Drop:
+        count(m_dropped, "Dropped a download whose page or frame had gone:", download->url());
+        return;
+    case DownloadRule::Verdict::RefuseFlood:
+        count(m_refused, "Refused a download without asking, too many questions are open:", download->url());
+        download->cancel();
+        return;
+    case DownloadRule::Verdict::RefusePost:
+        qCInfo(lcDownloads).noquote() << "Refused a form's download that the player did not start:"
+                                      << download->url().toDisplayString();
+        download->cancel();
+        showWindow(window);
+        emit started(m_window->addFailure(
+            cleaned, u"未下载：这个文件是页面提交表单后得到的，不是你点击下载的；再次请求会丢失表单内容。"
+                     "需要这个文件时，请在页面上自己再点一次下载。"_s));
+        return;
+    case DownloadRule::Verdict::Ask:
+        showWindow(window);
+        ask(download, page, cleaned);
+        return;
+    case DownloadRule::Verdict::Start:
+        if (!popup && !request.allowedByPlayer)
+            m_input->consume();
+        if (!popup)
+            showWindow(window);
+        start(download, popup ? popup->downloads() : m_window.get(), cleaned);
+        return;
+    }
+}
+
+void ClientDownloads::start(QWebEngineDownloadRequest *download, DownloadShelf *shelf, const QString &cleaned)
+{
     // The profile's folder, not the request's: the engine proposes the folder
     // of the sent name joined to it, so "../x" or "/x" would move the folder.
     const QString folder = m_profile->downloadPath();
     const QString sent = sentName(download);
-    // The name as sent only ever goes to the log, quoted: it may hold line breaks.
-    const QString cleaned = DownloadName::cleaned(sent);
-    const bool allowed = m_allowed.remove(download->url());
-    if (!followsPlayer && !allowed) {
-        ask(download, shelf, cleaned);
-        return;
-    }
     if (!QDir().mkpath(folder)) {
         qCWarning(lcDownloads).noquote() << "Refused to download" << cleaned << "into" << folder
                                          << "which cannot be made";
@@ -97,18 +269,18 @@ void ClientDownloads::take(QWebEngineDownloadRequest *download)
     emit started(shelf->add(download));
 }
 
-void ClientDownloads::ask(QWebEngineDownloadRequest *download, DownloadShelf *shelf, const QString &name)
+void ClientDownloads::ask(QWebEngineDownloadRequest *download, QWebEnginePage *page, const QString &name)
 {
     // Nothing is written before the answer: the engine cannot hold a download
     // it has started, so the page's own request goes and an allowed one is
-    // made again.
+    // made again (a request with a body never gets here).
     qCInfo(lcDownloads).noquote() << "Asking before downloading" << download->url().toDisplayString();
     download->cancel();
-    DownloadItem *question = shelf->addQuestion(name);
+    DownloadItem *question = m_window->addQuestion(name);
     connect(question, &DownloadItem::allowed, this,
-            [this, shelf, page = QPointer<QWebEnginePage>(download->page()), url = download->url(), name] {
+            [this, page = QPointer<QWebEnginePage>(page), url = download->url(), name] {
         if (!page) {
-            emit started(shelf->addFailure(name, u"无法下载：发起下载的页面已关闭。"_s));
+            emit started(m_window->addFailure(name, u"无法下载：发起下载的页面已关闭。"_s));
             return;
         }
         m_allowed.insert(url);
@@ -126,24 +298,14 @@ QString ClientDownloads::savedName(const QString &folder, const QString &cleaned
     });
 }
 
-DownloadShelf *ClientDownloads::shelfFor(QWebEngineDownloadRequest *download, bool *followsPlayer)
+void ClientDownloads::showWindow(const QWidget *near)
 {
-    QWidget *window = nullptr;
-    if (QWebEngineView *view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr)
-        window = view->window();
-    if (auto *popup = qobject_cast<PopupBrowserWindow *>(window)) {
-        *followsPlayer = true;
-        return popup->downloads();
-    }
-    *followsPlayer = m_input->isRecentIn(window, PlayerStartWindow);
-
     if (!m_windowPlaced) {
         m_windowPlaced = true;
-        const QScreen *screen = window ? window->screen() : m_window->screen();
+        const QScreen *screen = near ? near->screen() : m_window->screen();
         if (screen)
             m_window->move(centredIn(m_window->size(), screen->availableGeometry()).topLeft());
     }
     m_window->show();
     m_window->raise();
-    return m_window.get();
 }

@@ -3,15 +3,20 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 #include <QString>
 
 #include <memory>
 
+#include "browser/playerinput.h"
+
 class DownloadItem;
 class DownloadShelf;
 class PlayerInput;
 class QWebEngineDownloadRequest;
+class QWebEnginePage;
+class RequestRecords;
 class QWebEngineProfile;
 
 Q_MOC_INCLUDE("browser/downloaditem.h")
@@ -25,6 +30,13 @@ Q_MOC_INCLUDE("browser/downloaditem.h")
 // downloads of the launcher's and the game's pages show in a small window of
 // their own rather than over the lobby or the game.
 //
+// A download from the launcher's or the game's page starts at once only when
+// the page's own document asked just after the player's click or key there;
+// any other is asked of the player first (a few questions at a time, the rest
+// refused and counted in the log), and one sent with a body that the player
+// did not start is refused, since asking would lose the body. A download
+// whose page or frame has gone is dropped.
+//
 // Nothing downloaded is ever opened or run by the client.
 class ClientDownloads : public QObject
 {
@@ -36,14 +48,31 @@ public:
 
     // The window for downloads that no pop-up shows.
     DownloadShelf *window() const { return m_window.get(); }
+    // The clock the player's input is timed by; tests hold it still.
+    void setClock(PlayerInput::Clock clock);
+    // Downloads refused without a question, and dropped, since the start.
+    int refusedCount() const { return m_refused.total; }
+    int droppedCount() const { return m_dropped.total; }
 
 signals:
     void started(DownloadItem *item);
 
 private:
     void take(QWebEngineDownloadRequest *download);
-    DownloadShelf *shelfFor(QWebEngineDownloadRequest *download, bool *followsPlayer);
-    void ask(QWebEngineDownloadRequest *download, DownloadShelf *shelf, const QString &name);
+    void start(QWebEngineDownloadRequest *download, DownloadShelf *shelf, const QString &cleaned);
+    void ask(QWebEngineDownloadRequest *download, QWebEnginePage *page, const QString &name);
+    void showWindow(const QWidget *near);
+    int openQuestions() const;
+
+    // Refusals come in floods: the first of a burst is logged with its
+    // address, the rest as a count once the burst is over.
+    struct Burst
+    {
+        int total = 0;
+        int inBurst = 0;
+        QTimer *summary = nullptr;
+    };
+    void count(Burst &burst, const char *what, const QUrl &url);
     QString savedName(const QString &folder, const QString &cleaned) const;
 
     QWebEngineProfile *m_profile;
@@ -52,6 +81,9 @@ private:
     QHash<QString, const QWebEngineDownloadRequest *> m_writing;
     std::unique_ptr<DownloadShelf> m_window;
     PlayerInput *m_input;
+    RequestRecords *m_requests;
+    Burst m_refused;
+    Burst m_dropped;
     // Addresses the player allowed to download, until they are asked for.
     QSet<QUrl> m_allowed;
     bool m_windowPlaced = false;

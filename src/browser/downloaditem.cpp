@@ -5,6 +5,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLocale>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 
@@ -62,7 +65,7 @@ DownloadItem::DownloadItem(const QString &fileName, Question, QWidget *parent)
     m_ui->openFolderButton->hide();
     m_ui->allowButton->show();
     m_ui->cancelButton->setText(u"拒绝"_s);
-    m_ui->statusLabel->setText(u"允许下载 %1 ?"_s.arg(fileName));
+    m_ui->statusLabel->setText(u"允许下载这个文件吗？"_s);
 }
 
 DownloadItem::~DownloadItem() = default;
@@ -101,7 +104,7 @@ void DownloadItem::allow()
 
 QString DownloadItem::fileName() const
 {
-    return m_ui->fileNameLabel->text();
+    return m_fileName;
 }
 
 QString DownloadItem::statusText() const
@@ -144,9 +147,29 @@ void DownloadItem::update()
 
 void DownloadItem::showFileName(const QString &name)
 {
-    m_ui->fileNameLabel->setText(name);
+    if (name == m_fileName && !name.isEmpty())
+        return;
+    m_fileName = name;
+    // However long the name, the row keeps its width and its buttons: the
+    // label shows what fits, the whole name is its tooltip.
+    m_ui->fileNameLabel->setToolTip(name);
+    m_ui->fileNameLabel->setAccessibleName(name);
     // Every row has the same buttons: the file tells them apart.
     setAccessibleName(name);
+    setAccessibleDescription(name);
+    elideFileName();
+}
+
+void DownloadItem::elideFileName()
+{
+    QLabel *label = m_ui->fileNameLabel;
+    label->setText(label->fontMetrics().elidedText(m_fileName, Qt::ElideMiddle, std::max(label->width(), label->minimumWidth())));
+}
+
+void DownloadItem::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    elideFileName();
 }
 
 void DownloadItem::end(const QString &status)

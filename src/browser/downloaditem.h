@@ -37,6 +37,11 @@ public:
     // Cancels a running download, or refuses what the row asks.
     void cancel();
     bool isAsking() const { return m_asking; }
+    // Done one way or another: only its line and the remove button are left.
+    bool hasEnded() const { return m_ended; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 signals:
     void allowed();
@@ -47,6 +52,7 @@ private:
     void setUpButtons();
     void update();
     void showFileName(const QString &name);
+    void elideFileName();
     void end(const QString &status);
     void openFolder();
     void allow();
@@ -54,6 +60,8 @@ private:
     std::unique_ptr<Ui::DownloadItem> m_ui;
     QPointer<QWebEngineDownloadRequest> m_download;
     QString m_folder;
+    // The whole name; the label shows what fits.
+    QString m_fileName;
     bool m_ended = false;
     bool m_asking = false;
 };

@@ -89,6 +89,7 @@ DownloadItem *DownloadShelf::append(DownloadItem *item)
     // Before the stretch, which keeps the rows at the top.
     m_layout->insertWidget(m_layout->count() - 1, item);
     connect(item, &DownloadItem::removeRequested, this, [this, item] { remove(item); });
+    removeOldEnded();
     updateGeometry();
     show();
     // The newest row in sight, once the rows are laid out.
@@ -110,12 +111,38 @@ void DownloadShelf::remove(DownloadItem *item)
         hide();
 }
 
+void DownloadShelf::removeOldEnded()
+{
+    const QList<DownloadItem *> items = m_items;
+    auto ended = int(std::count_if(items.cbegin(), items.cend(), [](const DownloadItem *item) { return item->hasEnded(); }));
+    for (DownloadItem *item : items) {
+        if (ended <= MaxEndedRows)
+            break;
+        if (item->hasEnded()) {
+            remove(item);
+            --ended;
+        }
+    }
+}
+
 void DownloadShelf::closeEvent(QCloseEvent *event)
 {
-    if (mayClose(this))
-        QWidget::closeEvent(event);
-    else
+    if (!mayClose(this)) {
         event->ignore();
+        return;
+    }
+    // Closed, the window gives back what its rows hold: open questions are
+    // refused, ended rows go; running ones stay in sight next time.
+    for (DownloadItem *item : std::as_const(m_items)) {
+        if (item->isAsking())
+            item->cancel();
+    }
+    const QList<DownloadItem *> items = m_items;
+    for (DownloadItem *item : items) {
+        if (item->hasEnded())
+            remove(item);
+    }
+    QWidget::closeEvent(event);
 }
 
 bool DownloadShelf::mayClose(QWidget *window)

@@ -23,6 +23,8 @@ class DownloadShelf : public QWidget
 public:
     // The rows shown at once; more scroll.
     static constexpr int VisibleRows = 3;
+    // Rows of ended downloads kept; older ones go.
+    static constexpr int MaxEndedRows = 50;
 
     explicit DownloadShelf(QWidget *parent = nullptr);
 
@@ -46,6 +48,7 @@ protected:
 private:
     DownloadItem *append(DownloadItem *item);
     void remove(DownloadItem *item);
+    void removeOldEnded();
 
     QScrollArea *m_scroll;
     QVBoxLayout *m_layout;

@@ -1,11 +1,13 @@
 #include "browser/playerinput.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QWidget>
 
 PlayerInput::PlayerInput(QObject *parent)
     : QObject(parent)
+    , m_clock([] { return std::chrono::milliseconds(QDeadlineTimer::current().deadline()); })
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -15,10 +17,17 @@ PlayerInput::~PlayerInput()
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-bool PlayerInput::isRecentIn(const QWidget *window, std::chrono::milliseconds within) const
+void PlayerInput::setClock(Clock clock)
 {
-    return window && m_window == window && m_since.isValid()
-        && m_since.elapsed() <= within.count();
+    m_clock = std::move(clock);
+    m_at.reset();
+}
+
+std::optional<std::chrono::milliseconds> PlayerInput::sinceLastIn(const QWidget *window) const
+{
+    if (!window || m_window != window || !m_at)
+        return std::nullopt;
+    return m_clock() - *m_at;
 }
 
 bool PlayerInput::eventFilter(QObject *watched, QEvent *event)
@@ -29,7 +38,7 @@ bool PlayerInput::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         if (watched->isWidgetType()) {
             m_window = static_cast<QWidget *>(watched)->window();
-            m_since.start();
+            m_at = m_clock();
         }
         break;
     default:

@@ -7,6 +7,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
+#include "core/downloadrule.h"
 #include "demooperator.h"
 #include "forms/launcherwindow.h"
 #include "webtest.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -69,6 +71,9 @@ private:
     std::unique_ptr<WebView> m_opener;
     std::unique_ptr<QTemporaryDir> m_folder;
     int m_hostileServed = 0;
+    // The clock the player's input is timed by: it moves only when a row says.
+    std::chrono::milliseconds m_now{1000000};
+    QList<QPointer<DownloadItem>> m_items;
 
     QString folder() const { return m_folder->path(); }
 
@@ -172,11 +177,23 @@ private slots:
                             "<!DOCTYPE html><title>Operator page</title><p>patches here</p>");
         m_profile = std::make_unique<ClientProfile>();
         m_popups = std::make_unique<PopupWindows>(*m_profile);
-        m_downloads = std::make_unique<ClientDownloads>(m_profile->profile());
+        m_operator->addPage(u"/marker.bin"_s, "application/octet-stream", "marker",
+                            {{"Content-Disposition", "attachment; filename=marker.bin"}});
+        // A frame of another site (another origin on the same server) that
+        // goes where its parent's message says.
+        m_operator->addPage(u"/ad.html"_s, "text/html",
+                            "<!DOCTYPE html><title>ad</title><script>"
+                            "addEventListener('message', e => { location.href = e.data; });</script>");
     }
 
     void init()
     {
+        // Each row its own downloads, on a clock that stands still.
+        m_downloads = std::make_unique<ClientDownloads>(m_profile->profile());
+        m_downloads->setClock([this] { return m_now; });
+        m_items.clear();
+        connect(m_downloads.get(), &ClientDownloads::started, this,
+                [this](DownloadItem *item) { m_items.append(item); });
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         m_profile->profile()->setDownloadPath(folder());
@@ -184,18 +201,28 @@ private slots:
 
     void cleanup()
     {
+        // The engine lets go of the folder once it has said that each
+        // download ended.
+        for (const QPointer<DownloadItem> &item : std::as_const(m_items)) {
+            if (item && item->isRunning())
+                item->cancel();
+        }
+        const auto running = [this] {
+            return std::count_if(m_items.cbegin(), m_items.cend(),
+                                 [](const QPointer<DownloadItem> &item) { return item && item->isRunning(); });
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return running() == 0; }, DownloadTimeout),
+                 qPrintable(u"%1 downloads still running"_s.arg(running())));
         m_launcher.reset();
         m_opener.reset();
         for (PopupBrowserWindow *popup : m_popups->windows())
             delete popup;
-        // Wait for the engine to let go of the folder before it goes.
-        QTest::qWait(100);
+        m_downloads.reset();
         m_folder.reset();
     }
 
     void cleanupTestCase()
     {
-        m_downloads.reset();
         m_popups.reset();
         m_profile.reset();
         m_operator.reset();
@@ -416,8 +443,10 @@ private slots:
         QVERIFY2(item->statusText().startsWith(u"无法保存：下载文件夹 "_s), qPrintable(item->statusText()));
         QVERIFY(item->statusText().contains(u"not-a-folder"_s));
         QCOMPARE(filesInFolder(), QStringList{u"not-a-folder"_s});
-        // The pop-up goes on as before.
-        QTest::qWait(300);
+        // The pop-up goes on as before: its page still answers, where it was.
+        QSignalSpy answered(popup->page(), &QWebEnginePage::titleChanged);
+        popup->page()->runScript(u"document.title = 'still here';"_s);
+        QVERIFY(answered.wait(LoadTimeout));
         QCOMPARE(popup->page()->url(), m_operator->url(u"/page.html"_s));
         QVERIFY(popup->isShowingPage());
     }
@@ -488,13 +517,25 @@ private slots:
             emptyDownloadWindow();
     }
 
-    // The engine does not say which frame started a download: from the
-    // lobby or the game, one that does not follow the player's own click or
-    // key in that window waits for the player's answer.
+    // A "nothing came" check ends with this: a download the player starts
+    // from the same page, asked after the forbidden one would have come.
+    // Returns the files then in the folder, the marker's taken out.
+    QStringList filesAfterMarker(WebPage *page)
+    {
+        DownloadItem *marker = startDownload(page, u"/marker.bin"_s);
+        if (!marker || !QTest::qWaitFor([&] { return marker->statusText() == Completed; }, DownloadTimeout))
+            return {u"(the marker download did not complete: %1)"_s.arg(marker ? marker->statusText() : u"none"_s)};
+        QStringList files = filesInFolder();
+        files.removeOne(u"marker.bin"_s);
+        return files;
+    }
+
+    // From the lobby or the game, a download that does not follow the
+    // player's own click or key in that window waits for the player's answer.
     void downloadNotFollowingThePlayerWaitsForAnAnswer_data()
     {
         QTest::addColumn<bool>("fromPopup");
-        QTest::addColumn<QString>("playerInput"); // "", "same window", "other window"
+        QTest::addColumn<QString>("playerInput"); // "", "same window", "same window, long ago", "other window"
         QTest::addColumn<QString>("answer");      // "", "allowButton", "cancelButton"
         QTest::addColumn<bool>("saved");
 
@@ -504,6 +545,8 @@ private slots:
             << false << QString() << u"cancelButton"_s << false;
         QTest::newRow("launcher page, input in another window: asked, refused")
             << false << u"other window"_s << u"cancelButton"_s << false;
+        QTest::newRow("launcher page, the player's key 6 s before: asked, refused")
+            << false << u"same window, long ago"_s << u"cancelButton"_s << false;
         QTest::newRow("launcher page, just after the player's key: not asked")
             << false << u"same window"_s << QString() << true;
         QTest::newRow("pop-up, no input: not asked, as in a browser")
@@ -521,8 +564,10 @@ private slots:
         WebPage *page = fromPopup ? popup->page() : openLauncherPage();
         QVERIFY(page);
         QWidget elsewhere;
-        if (playerInput == u"same window"_s) {
+        if (playerInput.startsWith(u"same window"_s)) {
             QTest::keyClick(QWebEngineView::forPage(page)->window(), Qt::Key_Shift);
+            if (playerInput.endsWith(u"long ago"_s))
+                m_now += std::chrono::seconds(6);
         } else if (playerInput == u"other window"_s) {
             elsewhere.show();
             QTest::keyClick(&elsewhere, Qt::Key_Shift);
@@ -533,19 +578,27 @@ private slots:
 
         if (!answer.isEmpty()) {
             QVERIFY(item->isAsking());
-            QCOMPARE(item->statusText(), u"允许下载 quelvard-patch.bin ?"_s);
-            QTest::qWait(1000); // a download that went ahead would be done by now
+            QCOMPARE(item->statusText(), u"允许下载这个文件吗？"_s);
+            QCOMPARE(item->fileName(), u"quelvard-patch.bin"_s);
+            // A download that went ahead would be in the folder before the marker.
+            QCOMPARE(filesAfterMarker(page), QStringList());
             QVERIFY(item->isAsking());
-            QCOMPARE(filesInFolder(), QStringList());
+            QFile::remove(QDir(folder()).filePath(u"marker.bin"_s));
             QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+            const QPointer<DownloadItem> question = item;
             QTest::mouseClick(item->findChild<QPushButton *>(answer), Qt::LeftButton);
             if (answer == u"allowButton"_s) {
+                // The question goes at once; checked before the download's
+                // row comes, which may be made where the question was.
+                QVERIFY(!question || !m_downloads->window()->items().contains(question.data()));
                 QVERIFY(started.wait(LoadTimeout));
-                QTRY_VERIFY(!m_downloads->window()->items().contains(item)); // the question goes
                 item = started.at(0).at(0).value<DownloadItem *>();
             } else {
-                QTest::qWait(500);
-                QCOMPARE(started.count(), 0);
+                QCOMPARE(item->statusText(), Refused);
+                // Nothing starts after the refusal: the marker is the only download.
+                QCOMPARE(filesAfterMarker(page), QStringList());
+                QCOMPARE(started.count(), 1);
+                QFile::remove(QDir(folder()).filePath(u"marker.bin"_s));
             }
         }
         QVERIFY(!item->isAsking());
@@ -555,7 +608,225 @@ private slots:
             QCOMPARE(QFileInfo(file).size(), qint64(DemoOperator::PatchSize));
         else
             QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
-        emptyDownloadWindow();
+    }
+
+    // The launcher's page with a frame of another site (the same server
+    // under another host name: another origin).
+    WebPage *openLauncherPageWithAd()
+    {
+        const QString adOrigin = u"http://localhost:%1"_s.arg(m_operator->port());
+        const QByteArray html = "<!DOCTYPE html><title>lobby</title><iframe id=ad src='" + adOrigin.toUtf8()
+            + "/ad.html'></iframe><script>addEventListener('load', () => document.title = 'ready');</script>";
+        m_operator->addPage(u"/lobby-with-ad.html"_s, "text/html", html);
+        WebPage *page = openLauncherPage();
+        if (!page)
+            return nullptr;
+        QSignalSpy ready(page, &QWebEnginePage::titleChanged);
+        page->navigate(m_operator->url(u"/lobby-with-ad.html"_s).toString());
+        if (!QTest::qWaitFor([&] { return page->title() == u"ready"_s; }, LoadTimeout))
+            return nullptr;
+        return page;
+    }
+
+    // The player's click or key belongs to the document it went to: a frame
+    // of another site never starts a download on it without a question.
+    void playersInputIsNotAnAdFramesToUse_data()
+    {
+        QTest::addColumn<bool>("fromAd");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("the ad frame, just after the player's key in the lobby: asked") << true << true;
+        QTest::newRow("the lobby's own document, just after the player's key: not asked") << false << false;
+    }
+
+    void playersInputIsNotAnAdFramesToUse()
+    {
+        QFETCH(bool, fromAd);
+        QFETCH(bool, asked);
+        WebPage *page = openLauncherPageWithAd();
+        QVERIFY(page);
+        QTest::keyClick(QWebEngineView::forPage(page)->window(), Qt::Key_Shift);
+        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+        const QString path = m_operator->url(QString::fromLatin1(DemoOperator::PatchPath)).toString();
+        page->runScript(fromAd ? u"document.getElementById('ad').contentWindow.postMessage('%1', '*');"_s.arg(path)
+                               : u"location.href = '%1';"_s.arg(path));
+        QVERIFY(started.wait(LoadTimeout));
+        auto *item = started.at(0).at(0).value<DownloadItem *>();
+        QCOMPARE(item->isAsking(), asked);
+        if (asked)
+            QCOMPARE(filesAfterMarker(page), QStringList());
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+    }
+
+    // Frames that ask for downloads and are removed before the engine asks
+    // the client: the client survives, asks at most a few questions, refuses
+    // and counts the rest, and saves nothing.
+    void floodFromRemovedFrames_data()
+    {
+        QTest::addColumn<bool>("byLink"); // a download link clicked, else the frame's own address
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<int>("removeAfterMs");
+        QTest::newRow("200 frames at a download's address, removed after 300 ms") << false << 200 << 300;
+        QTest::newRow("100 frames at a download's address, removed after 3 s") << false << 100 << 3000;
+        // The download outlives its frame: the engine asks for it once the
+        // answer comes, when the frame has long gone.
+        QTest::newRow("50 frames clicking a download link, each removed at once") << true << 50 << 0;
+    }
+
+    void floodFromRemovedFrames()
+    {
+        QFETCH(bool, byLink);
+        QFETCH(int, frames);
+        QFETCH(int, removeAfterMs);
+        WebPage *page = openLauncherPageWithAd();
+        QVERIFY(page);
+        m_operator->resetRequestCounts();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^(Refused|Dropped) .*"_s));
+        // The ad's script makes the frames: they are the ad's requests.
+        const QString adOrigin = u"http://localhost:%1"_s.arg(m_operator->port());
+        const QString target = (byLink ? adOrigin : m_operator->origin()) + QString::fromLatin1(DemoOperator::PatchPath);
+        const QString flood = uR"(
+            const made = [];
+            for (let i = 0; i < %1; ++i) {
+                const f = document.createElement('iframe');
+                if (!%4)
+                    f.src = '%2?n=' + i;
+                document.body.appendChild(f);
+                if (%4) {
+                    const a = f.contentDocument.createElement('a');
+                    a.href = '%2?n=' + i;
+                    a.download = '';
+                    f.contentDocument.body.appendChild(a);
+                    a.click();
+                    f.remove();
+                } else {
+                    made.push(f);
+                }
+            }
+            setTimeout(() => { made.forEach(f => f.remove()); fetch('/flood-removed'); }, %3);
+        )"_s.arg(frames).arg(target).arg(removeAfterMs).arg(byLink ? u"true"_s : u"false"_s);
+        m_operator->addPage(u"/flood.html"_s, "text/html",
+                            "<!DOCTYPE html><title>flood</title><body><script>" + flood.toUtf8() + "</script>");
+        const auto unserve = qScopeGuard([&] { m_operator->removePage(u"/flood.html"_s); });
+        m_operator->addPage(u"/flood-removed"_s, "text/plain", "ok");
+        page->runScript(u"document.getElementById('ad').src = '%1/flood.html';"_s.arg(adOrigin));
+        // The frames are gone; then the marker.
+        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/flood-removed"_s) == 1, DownloadTimeout);
+        const auto questions = [this] {
+            const QList<DownloadItem *> items = m_downloads->window()->items();
+            return int(std::count_if(items.cbegin(), items.cend(), [](DownloadItem *i) { return i->isAsking(); }));
+        };
+        const auto heard = [&] { return m_downloads->droppedCount() + m_downloads->refusedCount() + questions(); };
+        const auto sent = [&] {
+            int n = 0;
+            for (int i = 0; i < frames; ++i)
+                n += m_operator->requestCount(QString::fromLatin1(DemoOperator::PatchPath) + u"?n="_s + QString::number(i));
+            return n;
+        };
+        if (byLink) {
+            // The engine lets most such clicks go with their frames; each one
+            // the server answered comes to the client after its frame went.
+            QVERIFY2(QTest::qWaitFor([&] { return sent() > 0 && heard() == sent(); }, DownloadTimeout),
+                     qPrintable(u"the server answered %1 of %2, the client heard of %3"_s.arg(sent()).arg(frames).arg(heard())));
+            QCOMPARE(m_downloads->droppedCount(), heard());
+        }
+        QCOMPARE(filesAfterMarker(page), QStringList());
+        QVERIFY2(questions() <= DownloadRule::MaxOpenQuestions, qPrintable(u"%1 questions"_s.arg(questions())));
+        QCOMPARE(page->url(), m_operator->url(u"/lobby-with-ad.html"_s));
+    }
+
+    // A form's download that the player did not start cannot be asked for
+    // again without its body: it is refused with a row that says so. One the
+    // player started goes as it was sent.
+    void formDownloadIsTakenAsSentOrRefused_data()
+    {
+        QTest::addColumn<bool>("playerStarted");
+        QTest::newRow("no input: refused with a message, nothing fetched again") << false;
+        QTest::newRow("just after the player's key: fetched as sent") << true;
+    }
+
+    void formDownloadIsTakenAsSentOrRefused()
+    {
+        QFETCH(bool, playerStarted);
+        WebPage *page = openLauncherPage();
+        QVERIFY(page);
+        const QString path = u"/receipt"_s;
+        m_operator->addPage(path, "application/octet-stream", "receipt body",
+                            {{"Content-Disposition", "attachment; filename=receipt.bin"}});
+        const auto unserve = qScopeGuard([&] { m_operator->removePage(path); });
+        m_operator->resetRequestCounts();
+        if (playerStarted)
+            QTest::keyClick(QWebEngineView::forPage(page)->window(), Qt::Key_Shift);
+        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+        page->runScript(uR"(
+            const form = document.createElement('form');
+            form.method = 'post';
+            form.action = '%1';
+            const field = document.createElement('input');
+            field.name = 'order';
+            field.value = '42';
+            form.appendChild(field);
+            document.body.appendChild(form);
+            form.submit();
+        )"_s.arg(path));
+        QVERIFY(started.wait(LoadTimeout));
+        auto *item = started.at(0).at(0).value<DownloadItem *>();
+        QVERIFY(!item->isAsking());
+        if (playerStarted) {
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+            QCOMPARE(filesInFolder(), QStringList{u"receipt.bin"_s});
+        } else {
+            QVERIFY2(item->statusText().startsWith(u"未下载：这个文件是页面提交表单后得到的"_s),
+                     qPrintable(item->statusText()));
+            QCOMPARE(filesAfterMarker(page), QStringList());
+        }
+        QCOMPARE(m_operator->requestCount(path, "POST"), 1);
+        QCOMPARE(m_operator->requestCount(path, "GET"), 0);
+    }
+
+    // However long a name, every row keeps its buttons in sight; the whole
+    // name is the row's tooltip and accessible name.
+    void longNameKeepsTheButtonsInSight()
+    {
+        WebPage *page = openLauncherPage();
+        QVERIFY(page);
+        const QString name = u"x"_s.repeated(241) + u".bin"_s;
+        const QString path = u"/long-name"_s;
+        m_operator->addPage(path, "application/octet-stream", "long",
+                            {{"Content-Disposition", "attachment; filename=" + name.toLatin1()}});
+        const auto unserve = qScopeGuard([&] { m_operator->removePage(path); });
+        DownloadItem *question = startDownloadUnasked(page, path);
+        QVERIFY(question);
+        QVERIFY(question->isAsking());
+        DownloadShelf *window = m_downloads->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(question->fileName(), name);
+        auto *label = question->findChild<QLabel *>(u"fileNameLabel"_s);
+        QCOMPARE(label->toolTip(), name);
+        QCOMPARE(question->accessibleDescription(), name);
+        QVERIFY(label->text() != name);
+        for (const char16_t *button : {u"allowButton", u"cancelButton"}) {
+            auto *b = question->findChild<QPushButton *>(QString::fromUtf16(button));
+            QTRY_VERIFY2(!b->visibleRegion().isEmpty(), qPrintable(QString::fromUtf16(button)));
+            QVERIFY(window->rect().contains(QRect(b->mapTo(window, QPoint(0, 0)), b->size())));
+        }
+        QVERIFY(window->width() <= window->screen()->availableGeometry().width());
+    }
+
+    // Closed, the download window gives its rows back; it never keeps more
+    // than a bounded number of ended ones.
+    void downloadWindowGivesItsRowsBack()
+    {
+        DownloadShelf *window = m_downloads->window();
+        for (int i = 0; i < DownloadShelf::MaxEndedRows + 20; ++i)
+            window->addFailure(u"earlier-%1.bin"_s.arg(i), u"下载失败"_s);
+        QCOMPARE(window->items().size(), DownloadShelf::MaxEndedRows);
+        QCOMPARE(window->items().constFirst()->fileName(), u"earlier-20.bin"_s);
+        QPointer<DownloadItem> question = window->addQuestion(u"asked.bin"_s);
+        window->show();
+        QVERIFY(window->close());
+        QCOMPARE(window->items(), QList<DownloadItem *>());
+        QTRY_VERIFY(!question); // the row itself is freed
     }
 
     void openFolderOpensTheFolderNotTheFile()

@@ -1,0 +1,98 @@
+#include "core/downloadrule.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using DownloadRule::Verdict;
+
+Q_DECLARE_METATYPE(DownloadRule::Verdict)
+Q_DECLARE_METATYPE(DownloadRule::Request)
+
+class TestDownloadRule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decide_data()
+    {
+        QTest::addColumn<DownloadRule::Request>("request");
+        QTest::addColumn<Verdict>("verdict");
+
+        const auto lobby = u"http://lobby.example"_s;
+        const auto ad = u"https://ads.example"_s;
+        const auto request = [&](const QString &initiator, std::optional<std::chrono::milliseconds> since) {
+            DownloadRule::Request r;
+            r.pageAlive = true;
+            r.initiator = initiator;
+            r.document = lobby;
+            r.sinceInput = since;
+            return r;
+        };
+        QTest::newRow("own document just after the player's key") << request(lobby, 100ms) << Verdict::Start;
+        QTest::newRow("own document, input at the window's end") << request(lobby, 5000ms) << Verdict::Start;
+        QTest::newRow("own document, input too long ago") << request(lobby, 5001ms) << Verdict::Ask;
+        QTest::newRow("own document, no input") << request(lobby, std::nullopt) << Verdict::Ask;
+        QTest::newRow("another origin's frame just after the player's key") << request(ad, 100ms) << Verdict::Ask;
+        QTest::newRow("no initiator named") << request(QString(), 100ms) << Verdict::Ask;
+        QTest::newRow("a clock gone backwards") << request(lobby, -1ms) << Verdict::Ask;
+
+        auto gone = request(lobby, 100ms);
+        gone.pageAlive = false;
+        QTest::newRow("page or frame gone") << gone << Verdict::Drop;
+        auto goneAllowed = gone;
+        goneAllowed.allowedByPlayer = true;
+        QTest::newRow("page gone, allowed before") << goneAllowed << Verdict::Drop;
+
+        auto popup = request(ad, std::nullopt);
+        popup.fromPopup = true;
+        QTest::newRow("pop-up, as a browser") << popup << Verdict::Start;
+        auto allowed = request(ad, std::nullopt);
+        allowed.allowedByPlayer = true;
+        QTest::newRow("allowed by the player") << allowed << Verdict::Start;
+
+        auto post = request(ad, std::nullopt);
+        post.sentAsPost = true;
+        QTest::newRow("form post nobody started") << post << Verdict::RefusePost;
+        auto ownPost = request(lobby, 10ms);
+        ownPost.sentAsPost = true;
+        QTest::newRow("own form post just after the player's click") << ownPost << Verdict::Start;
+
+        auto flood = request(ad, std::nullopt);
+        flood.openQuestions = DownloadRule::MaxOpenQuestions;
+        QTest::newRow("as many questions open as allowed") << flood << Verdict::RefuseFlood;
+        flood.openQuestions = DownloadRule::MaxOpenQuestions - 1;
+        QTest::newRow("one question short of the bound") << flood << Verdict::Ask;
+        auto floodPost = post;
+        floodPost.openQuestions = DownloadRule::MaxOpenQuestions;
+        QTest::newRow("form post in a flood") << floodPost << Verdict::RefusePost;
+    }
+
+    void decide()
+    {
+        QFETCH(DownloadRule::Request, request);
+        QFETCH(Verdict, verdict);
+        QCOMPARE(DownloadRule::decide(request), verdict);
+    }
+
+    void originOf_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("default port") << u"http://Lobby.Example/a?b"_s << u"http://lobby.example"_s;
+        QTest::newRow("https default port") << u"https://x.example:443/"_s << u"https://x.example"_s;
+        QTest::newRow("other port") << u"http://127.0.0.1:8436/x"_s << u"http://127.0.0.1:8436"_s;
+        QTest::newRow("no web origin") << u"data:text/html,x"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void originOf()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, origin);
+        QCOMPARE(DownloadRule::originOf(address), origin);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDownloadRule)
+#include "tst_downloadrule.moc"
