@@ -452,7 +452,9 @@ private slots:
         }
         QVERIFY2(loaded.wait(LoadTimeout), "the pop-up's reload did not end");
         QCOMPARE(reloads.count(), 1);
-        QCOMPARE(loaded.count(), 1);
+        // The server's count is what says the page was fetched once more: on
+        // a loaded machine the engine was seen to report one reload's end twice.
+        QVERIFY(loaded.last().at(0).toBool());
         QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), fetches);
     }
 };
