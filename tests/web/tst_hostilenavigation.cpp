@@ -138,6 +138,12 @@ private slots:
              u"<iframe src=\"%1/own-frame-posts-top.html\"></iframe>"_s.arg(origin()));
         page(u"/replaces-itself-abroad.html"_s,
              u"<script>setTimeout(function () { location.replace('%1/fake-login.html'); }, 50);</script>"_s.arg(foreign()));
+        // Channel 1's links: the tag escaped, and the tag itself.
+        page(u"/s/wd/next.html?from=q%76rd"_s, u"<p>the lobby's next page</p>"_s);
+        for (const auto &[name, target] : {std::pair{u"escaped-tag"_s, u"/s/wd/next.html?from=q%76rd"_s},
+                                          std::pair{u"tag"_s, u"/qvrd/play.html"_s}}) {
+            page(u"/links-to-%1.html"_s.arg(name), u"<a href=\"%1\">next</a>"_s.arg(target));
+        }
         page(u"/replaces-itself-with-game.html"_s,
              u"<script>setTimeout(function () { location.replace('%1/qvrd/play.html'); }, 50);</script>"_s.arg(origin()));
     }
@@ -241,6 +247,44 @@ private slots:
         auto *strip = m_client->launcher()->findChild<QLabel *>(u"hostStrip"_s);
         QTRY_VERIFY(strip && strip->isVisible());
         QCOMPARE(refused.count(), 0);
+    }
+
+    // The address as the lobby wrote it has the say: QUrl, and with it what
+    // the engine hands over, decodes the escape into the tag.
+    void channelOneLinks_data()
+    {
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("game");
+        QTest::newRow("the tag escaped is an ordinary link")
+            << u"/links-to-escaped-tag.html"_s << u"/s/wd/next.html?from=q%76rd"_s << false;
+        QTest::newRow("the tag is the game") << u"/links-to-tag.html"_s << u"/qvrd/play.html"_s << true;
+    }
+
+    void channelOneLinks()
+    {
+        QFETCH(QString, lobbyPath);
+        QFETCH(QString, target);
+        QFETCH(bool, game);
+
+        QVERIFY(openLauncher(1, lobbyPath));
+        // A player follows the link once the client's channel to the page is
+        // up: the frame script tells the address as written through it.
+        bool channelUp = false;
+        lobby()->runAsyncScript(u"1"_s, [&](bool fulfilled, const QVariant &) { channelUp = fulfilled; });
+        QTRY_VERIFY_WITH_TIMEOUT(channelUp, LoadTimeout);
+        lobby()->runScript(u"document.links[0].click()"_s);
+        if (game) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_client->game()->isVisible(), LoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(target), LoadTimeout);
+            QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
+        } else {
+            // The request has been judged once the lobby shows its answer.
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), m_operator->url(target), LoadTimeout);
+            QVERIFY(!m_client->game()->isVisible());
+            QVERIFY(!m_client->game()->isGameLoaded());
+        }
+        QCOMPARE(m_operator->requestCount(target), 1);
     }
 
     void channelOneLobbyReplacingItselfWithTheGameHandsOver()
