@@ -126,6 +126,19 @@ private slots:
                  u"<iframe src=\"%1/ad-sends-top-through-redirect-%2.html\"></iframe>"_s.arg(foreign(), name));
         }
 
+        // An ad frame that asks for the game with the hand-off address.
+        const QString handOff = u"client://loadgame|%1/fake-login.html"_s.arg(foreign());
+        for (const auto &[name, move] : {std::pair{u"replace"_s, u"top.location.replace(u)"_s},
+                                        std::pair{u"href"_s, u"top.location.href = u"_s},
+                                        std::pair{u"open"_s, u"window.open(u, '_top')"_s}}) {
+            page(u"/ad-hands-off-%1.html"_s.arg(name),
+                 fullPage(u"button"_s, u"onclick=\"var u = '%1'; try { %2 } finally {"
+                                       " setTimeout(function () { fetch('/marker/ad-hands-off-%3'); }, 300); }\""_s
+                                           .arg(handOff, move, name)));
+            page(u"/with-ad-handing-off-%1.html"_s.arg(name),
+                 fullPage(u"iframe"_s, u"src=\"%1/ad-hands-off-%2.html\""_s.arg(foreign(), name)));
+        }
+
         // The lobby's own moves abroad.
         page(u"/posts-with-action-field.html"_s,
              u"<form method=\"post\" action=\"%1/signin\"><input name=\"action\" value=\"login\">"
@@ -213,6 +226,32 @@ private slots:
         QVERIFY(m_client->launcher()->isVisible());
         auto *strip = m_client->launcher()->findChild<QLabel *>(u"hostStrip"_s);
         QVERIFY(strip && strip->isHidden());
+    }
+
+    // The hand-off comes only from the lobby's own document: an ad frame's
+    // move of the top to the marked address reaches no part of the client
+    // (the top's navigate event does not fire for another origin's move).
+    void adFrameHandOffIgnored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("top.location.replace") << u"replace"_s;
+        QTest::newRow("top.location.href =") << u"href"_s;
+        QTest::newRow("window.open(u, '_top')") << u"open"_s;
+    }
+
+    void adFrameHandOffIgnored()
+    {
+        QFETCH(QString, name);
+        const QString lobbyPath = u"/with-ad-handing-off-%1.html"_s.arg(name);
+        QVERIFY(openLauncher(7, lobbyPath));
+        const QString marker = u"/marker/ad-hands-off-"_s + name;
+        QVERIFY2(clickUntil([&] { return m_operator->requestCount(marker) >= 1; }),
+                 qPrintable(lobby()->url().toString()));
+        QCOMPARE(m_operator->requestCount(u"/fake-login.html"_s), 0);
+        QVERIFY(!m_client->game()->isVisible());
+        QVERIFY(!m_client->game()->isGameLoaded());
+        QVERIFY(m_client->launcher()->isVisible());
+        QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
     }
 
     // What the lobby's own document asks for still comes, as it asked.
