@@ -53,7 +53,7 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
     // engine asks.
     page->setMainFrameRequestHandler([this](const LobbyNavigation &navigation) {
         m_restAfterHandOff = false;
-        const QString address = QString::fromLatin1(navigation.destination.toEncoded());
+        const QString address = handOffAddress(navigation);
         const QUrl sender = handOffSender(m_channel, navigation);
         if (decideHandOff(m_channel, address, sender).verdict != HandOff::Verdict::Accepted)
             return take(address, sender);

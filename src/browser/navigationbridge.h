@@ -28,9 +28,12 @@ public:
 
     // Called by the frame script.
     Q_INVOKABLE void report(const QString &address, bool isMainFrame, const QString &senderOrigin);
+    // The top frame's web navigation about to start, as its document wrote it.
+    Q_INVOKABLE void written(const QString &address) { emit addressWritten(address); }
 
 signals:
     void navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
+    void addressWritten(const QString &address);
 
 private:
     void installScript();

@@ -32,6 +32,7 @@
     }
 
     var report;
+    var tellWritten = function () {};
     if (isTop) {
         // Only the top frame has the channel's transport; frames relay to it.
         var bridge = null;
@@ -44,6 +45,10 @@
         };
         // One channel per document: the client's other scripts in this world
         // reach its objects through this promise.
+        tellWritten = function (address) {
+            if (bridge)
+                bridge.written(address);
+        };
         window.quelvardChannelObjects = new Promise(function (resolve) {
             new QWebChannel(qt.webChannelTransport, function (channel) {
                 bridge = channel.objects.navigationBridge;
@@ -81,7 +86,14 @@
     if (window.navigation) {
         window.navigation.addEventListener('navigate', function (event) {
             var address = event.destination.url;
-            if (!reportable(address) || (isTop && WEB.test(address)))
+            if (isTop && WEB.test(address)) {
+                // Left to the engine, but with the address as written: the
+                // client reads marks in it, not in the engine's decoded one.
+                if (marks.length)
+                    tellWritten(address);
+                return;
+            }
+            if (!reportable(address))
                 return;
             // A frame of the lobby's own origin that goes to a marked web
             // address would load the game a second time beside the game

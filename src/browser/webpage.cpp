@@ -91,6 +91,10 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     });
     connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
     connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
+    // Told before the engine starts the request (the frame's messages keep
+    // their order), and only for the next one.
+    connect(m_bridge, &NavigationBridge::addressWritten, this,
+            [this](const QString &address) { m_writtenAddress = address; });
     // The page's own, beside any the profile has.
     setUrlRequestInterceptor(new MainFrameRequests(this));
     connect(this, &QWebEnginePage::loadFinished, this, [this] {
@@ -223,7 +227,8 @@ bool WebPage::mainFrameRequestStarts(const QUrl &url, bool clientStep, const QUr
     m_mainRequestUnderWay = url;
     m_chainClientStep = clientStep;
     m_chainInitiator = initiator.isEmpty() ? QUrl() : originOf(initiator);
-    return mainFrameMayGo(LobbyNavigation{url, clientStep, m_chainInitiator, this->url(), redirectedFrom});
+    return mainFrameMayGo(LobbyNavigation{url, clientStep, m_chainInitiator, this->url(), redirectedFrom,
+                                          std::exchange(m_writtenAddress, QString())});
 }
 
 bool WebPage::mainFrameMayGo(const LobbyNavigation &navigation)
@@ -264,7 +269,7 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
         if (type != NavigationTypeRedirect || !m_mainRequestUnderWay.isValid())
             return true;
         m_redirectedFrom = std::exchange(m_mainRequestUnderWay, QUrl());
-        return mainFrameMayGo(LobbyNavigation{url, m_chainClientStep, m_chainInitiator, this->url(), m_redirectedFrom});
+        return mainFrameMayGo(LobbyNavigation{url, m_chainClientStep, m_chainInitiator, this->url(), m_redirectedFrom, {}});
     }
 
     // What the engine loads without a request: only the client may put it
@@ -273,7 +278,7 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
         type == NavigationTypeTyped || type == NavigationTypeReload || type == NavigationTypeBackForward;
     if (navigationSeen(address, true, clientStep ? this->url() : QUrl()))
         return false;
-    if (m_mainFrameGuard && !m_mainFrameGuard(LobbyNavigation{url, clientStep, {}, this->url(), {}})) {
+    if (m_mainFrameGuard && !m_mainFrameGuard(LobbyNavigation{url, clientStep, {}, this->url(), {}, {}})) {
         qCWarning(lcNavigation).noquote() << "Refused to show" << url.toDisplayString()
                                           << "in the place of" << this->url().toDisplayString();
         emit navigationRefused(url);

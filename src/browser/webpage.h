@@ -176,6 +176,8 @@ private:
     bool m_chainClientStep = false;
     QUrl m_chainInitiator;
     QUrl m_redirectedFrom;
+    // The next main-frame request as the shown document wrote it.
+    QString m_writtenAddress;
     bool m_busy = false;
     bool m_dialogOpen = false;
     bool m_unattended = false;

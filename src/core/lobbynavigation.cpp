@@ -43,6 +43,13 @@ bool lobbyMayShow(const ChannelConfig &channel, const LobbyNavigation &navigatio
     return isChannelPage(channel, navigation.destination) || startedByShownDocument(navigation);
 }
 
+QString handOffAddress(const LobbyNavigation &navigation)
+{
+    if (!navigation.written.isEmpty() && QUrl(navigation.written) == navigation.destination)
+        return navigation.written;
+    return QString::fromLatin1(navigation.destination.toEncoded());
+}
+
 QUrl handOffSender(const ChannelConfig &channel, const LobbyNavigation &navigation)
 {
     if (!navigation.redirectedFrom.isEmpty() && !isChannelPage(channel, navigation.redirectedFrom))

@@ -26,6 +26,9 @@ struct LobbyNavigation
     QUrl shownPage;
     // For a redirect: the address that redirected.
     QUrl redirectedFrom;
+    // The address as the shown document wrote it, where its frame script
+    // told: QUrl decodes what the page escaped (`q%76rd` becomes `qvrd`).
+    QString written;
 };
 
 // The launcher shows the operator's pages to anyone's request, and another
@@ -38,3 +41,7 @@ bool lobbyMayShow(const ChannelConfig &channel, const LobbyNavigation &navigatio
 // document that started the chain, or, when a host outside the channel
 // redirected it, that host.
 QUrl handOffSender(const ChannelConfig &channel, const LobbyNavigation &navigation);
+
+// The address the hand-off's marks are looked for in: as written, when what
+// was written is the address requested; otherwise the request's own.
+QString handOffAddress(const LobbyNavigation &navigation);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 int ResponsivenessProbe::ask(qint64 nowMs)
 {
     if (!m_waiting.isEmpty() && nowMs - m_waiting.constLast().sentMs < m_limits.lateMs)
@@ -76,4 +78,15 @@ LoadVerdict judgeLoad(qint64 elapsedMs, bool documentArrived, const LoadLimits &
 bool documentArrivedAt(int progressPercent)
 {
     return progressPercent > 10;
+}
+
+FailedLoad judgeFailedLoad(int httpStatus, bool engineErrorPage, const QString &error)
+{
+    if (httpStatus <= 0)
+        return {FailedLoad::Verdict::ErrorView, error};
+    if (!engineErrorPage)
+        return {FailedLoad::Verdict::ServersPage, {}};
+    // The engine's text for a status is a template of its error page.
+    const QString words = httpStatus >= 500 ? u"服务器暂时无法处理请求"_s : u"服务器拒绝了请求"_s;
+    return {FailedLoad::Verdict::ErrorView, u"%1（HTTP %2）"_s.arg(words, QString::number(httpStatus))};
 }

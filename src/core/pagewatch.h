@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 // Judges whether a page's main thread still answers, from the times at which
@@ -77,3 +78,19 @@ LoadVerdict judgeLoad(qint64 elapsedMs, bool documentArrived, const LoadLimits &
 // Whether a load's progress shows that its document has started to arrive:
 // the engine reports 10 % as soon as it starts a load, before any answer.
 bool documentArrivedAt(int progressPercent);
+
+// What to show for a load the engine reports as failed. An answer with an
+// HTTP error status and a body of the server's own is the server's page (an
+// operator's maintenance notice, say) and is shown as it is; without a body
+// the engine puts its own page, in its own language, in its place: that is a
+// failed load, told in the client's words and tried again. `httpStatus` is 0
+// for a failure without an answer (refused, unreachable), which keeps the
+// engine's `error`.
+struct FailedLoad
+{
+    enum class Verdict { ErrorView, ServersPage };
+    Verdict verdict = Verdict::ErrorView;
+    QString message; // for the error view
+};
+
+FailedLoad judgeFailedLoad(int httpStatus, bool engineErrorPage, const QString &error);

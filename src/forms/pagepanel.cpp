@@ -107,8 +107,15 @@ void PagePanel::followLoads()
     });
     connect(page, &WebPage::documentComplete, this, &PagePanel::adaptDocument);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            onLoadFailed(info.url(), info.errorString());
+        if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+            return;
+        const bool httpStatus = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+        const FailedLoad failed =
+            judgeFailedLoad(httpStatus ? info.errorCode() : 0, info.isErrorPage(), info.errorString());
+        if (failed.verdict == FailedLoad::Verdict::ServersPage)
+            adaptDocument();
+        else
+            onLoadFailed(info.url(), failed.message);
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {

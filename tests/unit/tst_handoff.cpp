@@ -199,7 +199,7 @@ private slots:
         QFETCH(bool, shown);
 
         const LobbyNavigation navigation{QUrl(destination), clientStep, QUrl(initiator), QUrl(shownPage),
-                                         QUrl(redirectedFrom)};
+                                         QUrl(redirectedFrom), {}};
         QCOMPARE(::lobbyMayShow(channel(7), navigation), shown);
     }
 
@@ -235,9 +235,42 @@ private slots:
 
         const QString game = u"http://g.example/qvrd/play"_s;
         const LobbyNavigation navigation{QUrl(game), clientStep, QUrl(initiator),
-                                         QUrl(u"http://lobby.example:8417/wd/"_s), QUrl(redirectedFrom)};
+                                         QUrl(u"http://lobby.example:8417/wd/"_s), QUrl(redirectedFrom), {}};
         const ChannelConfig direct = channel(DirectHandOffChannelId);
         QCOMPARE(decideHandOff(direct, game, ::handOffSender(direct, navigation)).verdict, verdict);
+    }
+    // Channel 1's tag is read in the address as the lobby wrote it: an
+    // escape of it is no tag, though QUrl decodes it.
+    void tagAsWritten_data()
+    {
+        QTest::addColumn<QString>("written");     // empty: the frame script told nothing
+        QTest::addColumn<QString>("destination"); // as the engine hands it over
+        QTest::addColumn<HandOff::Verdict>("verdict");
+
+        using V = HandOff::Verdict;
+        QTest::newRow("escaped in the query") << u"http://lobby.example:8417/wd/next?from=q%76rd"_s
+                                              << u"http://lobby.example:8417/wd/next?from=q%76rd"_s << V::NotMarked;
+        QTest::newRow("escaped in the path") << u"http://lobby.example:8417/q%76rd/next"_s
+                                             << u"http://lobby.example:8417/q%76rd/next"_s << V::NotMarked;
+        QTest::newRow("the tag as written") << u"http://g.example/qvrd/play"_s << u"http://g.example/qvrd/play"_s
+                                            << V::Accepted;
+        QTest::newRow("told nothing: the request's address")
+            << QString() << u"http://g.example/qvrd/play"_s << V::Accepted;
+        QTest::newRow("told of another address: the request's own")
+            << u"http://lobby.example:8417/wd/next?from=q%76rd"_s << u"http://g.example/qvrd/play"_s << V::Accepted;
+    }
+
+    void tagAsWritten()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, destination);
+        QFETCH(HandOff::Verdict, verdict);
+
+        const QString lobby = u"http://lobby.example:8417"_s;
+        const LobbyNavigation navigation{QUrl(destination), false, QUrl(lobby), QUrl(lobby + u"/wd/"_s), {}, written};
+        const ChannelConfig direct = channel(DirectHandOffChannelId);
+        QCOMPARE(decideHandOff(direct, handOffAddress(navigation), ::handOffSender(direct, navigation)).verdict,
+                 verdict);
     }
 };
 

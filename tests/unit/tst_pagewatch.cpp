@@ -186,6 +186,32 @@ private slots:
         QFETCH(bool, arrived);
         QCOMPARE(documentArrivedAt(progress), arrived);
     }
+    void failedLoads_data()
+    {
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<bool>("engineErrorPage");
+        QTest::addColumn<bool>("serversPage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no answer keeps the engine's reason") << 0 << true << false << u"net::ERR_CONNECTION_REFUSED"_s;
+        QTest::newRow("500 without a body") << 500 << true << false << u"服务器暂时无法处理请求（HTTP 500）"_s;
+        QTest::newRow("503 without a body") << 503 << true << false << u"服务器暂时无法处理请求（HTTP 503）"_s;
+        QTest::newRow("404 without a body") << 404 << true << false << u"服务器拒绝了请求（HTTP 404）"_s;
+        QTest::newRow("503 with the server's page") << 503 << false << true << QString();
+        QTest::newRow("404 with the server's page") << 404 << false << true << QString();
+    }
+
+    void failedLoads()
+    {
+        QFETCH(int, httpStatus);
+        QFETCH(bool, engineErrorPage);
+        QFETCH(bool, serversPage);
+        QFETCH(QString, message);
+        const QString engineText = httpStatus == 0 ? u"net::ERR_CONNECTION_REFUSED"_s
+                                                   : u"<strong jscontent=\"hostName\"></strong> is currently unable"_s;
+        const FailedLoad failed = judgeFailedLoad(httpStatus, engineErrorPage, engineText);
+        QCOMPARE(failed.verdict == FailedLoad::Verdict::ServersPage, serversPage);
+        QCOMPARE(failed.message, message);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestPageWatch)

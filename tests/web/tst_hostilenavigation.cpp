@@ -126,6 +126,19 @@ private slots:
                  u"<iframe src=\"%1/ad-sends-top-through-redirect-%2.html\"></iframe>"_s.arg(foreign(), name));
         }
 
+        // An ad frame that asks for the game with the hand-off address.
+        const QString handOff = u"client://loadgame|%1/fake-login.html"_s.arg(foreign());
+        for (const auto &[name, move] : {std::pair{u"replace"_s, u"top.location.replace(u)"_s},
+                                        std::pair{u"href"_s, u"top.location.href = u"_s},
+                                        std::pair{u"open"_s, u"window.open(u, '_top')"_s}}) {
+            page(u"/ad-hands-off-%1.html"_s.arg(name),
+                 fullPage(u"button"_s, u"onclick=\"var u = '%1'; try { %2 } finally {"
+                                       " setTimeout(function () { fetch('/marker/ad-hands-off-%3'); }, 300); }\""_s
+                                           .arg(handOff, move, name)));
+            page(u"/with-ad-handing-off-%1.html"_s.arg(name),
+                 fullPage(u"iframe"_s, u"src=\"%1/ad-hands-off-%2.html\""_s.arg(foreign(), name)));
+        }
+
         // The lobby's own moves abroad.
         page(u"/posts-with-action-field.html"_s,
              u"<form method=\"post\" action=\"%1/signin\"><input name=\"action\" value=\"login\">"
@@ -138,6 +151,12 @@ private slots:
              u"<iframe src=\"%1/own-frame-posts-top.html\"></iframe>"_s.arg(origin()));
         page(u"/replaces-itself-abroad.html"_s,
              u"<script>setTimeout(function () { location.replace('%1/fake-login.html'); }, 50);</script>"_s.arg(foreign()));
+        // Channel 1's links: the tag escaped, and the tag itself.
+        page(u"/s/wd/next.html?from=q%76rd"_s, u"<p>the lobby's next page</p>"_s);
+        for (const auto &[name, target] : {std::pair{u"escaped-tag"_s, u"/s/wd/next.html?from=q%76rd"_s},
+                                          std::pair{u"tag"_s, u"/qvrd/play.html"_s}}) {
+            page(u"/links-to-%1.html"_s.arg(name), u"<a href=\"%1\">next</a>"_s.arg(target));
+        }
         page(u"/replaces-itself-with-game.html"_s,
              u"<script>setTimeout(function () { location.replace('%1/qvrd/play.html'); }, 50);</script>"_s.arg(origin()));
     }
@@ -209,6 +228,32 @@ private slots:
         QVERIFY(strip && strip->isHidden());
     }
 
+    // The hand-off comes only from the lobby's own document: an ad frame's
+    // move of the top to the marked address reaches no part of the client
+    // (the top's navigate event does not fire for another origin's move).
+    void adFrameHandOffIgnored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("top.location.replace") << u"replace"_s;
+        QTest::newRow("top.location.href =") << u"href"_s;
+        QTest::newRow("window.open(u, '_top')") << u"open"_s;
+    }
+
+    void adFrameHandOffIgnored()
+    {
+        QFETCH(QString, name);
+        const QString lobbyPath = u"/with-ad-handing-off-%1.html"_s.arg(name);
+        QVERIFY(openLauncher(7, lobbyPath));
+        const QString marker = u"/marker/ad-hands-off-"_s + name;
+        QVERIFY2(clickUntil([&] { return m_operator->requestCount(marker) >= 1; }),
+                 qPrintable(lobby()->url().toString()));
+        QCOMPARE(m_operator->requestCount(u"/fake-login.html"_s), 0);
+        QVERIFY(!m_client->game()->isVisible());
+        QVERIFY(!m_client->game()->isGameLoaded());
+        QVERIFY(m_client->launcher()->isVisible());
+        QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
+    }
+
     // What the lobby's own document asks for still comes, as it asked.
     void lobbysOwnMovesGo_data()
     {
@@ -241,6 +286,44 @@ private slots:
         auto *strip = m_client->launcher()->findChild<QLabel *>(u"hostStrip"_s);
         QTRY_VERIFY(strip && strip->isVisible());
         QCOMPARE(refused.count(), 0);
+    }
+
+    // The address as the lobby wrote it has the say: QUrl, and with it what
+    // the engine hands over, decodes the escape into the tag.
+    void channelOneLinks_data()
+    {
+        QTest::addColumn<QString>("lobbyPath");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("game");
+        QTest::newRow("the tag escaped is an ordinary link")
+            << u"/links-to-escaped-tag.html"_s << u"/s/wd/next.html?from=q%76rd"_s << false;
+        QTest::newRow("the tag is the game") << u"/links-to-tag.html"_s << u"/qvrd/play.html"_s << true;
+    }
+
+    void channelOneLinks()
+    {
+        QFETCH(QString, lobbyPath);
+        QFETCH(QString, target);
+        QFETCH(bool, game);
+
+        QVERIFY(openLauncher(1, lobbyPath));
+        // A player follows the link once the client's channel to the page is
+        // up: the frame script tells the address as written through it.
+        bool channelUp = false;
+        lobby()->runAsyncScript(u"1"_s, [&](bool fulfilled, const QVariant &) { channelUp = fulfilled; });
+        QTRY_VERIFY_WITH_TIMEOUT(channelUp, LoadTimeout);
+        lobby()->runScript(u"document.links[0].click()"_s);
+        if (game) {
+            QTRY_VERIFY_WITH_TIMEOUT(m_client->game()->isVisible(), LoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(target), LoadTimeout);
+            QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
+        } else {
+            // The request has been judged once the lobby shows its answer.
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), m_operator->url(target), LoadTimeout);
+            QVERIFY(!m_client->game()->isVisible());
+            QVERIFY(!m_client->game()->isGameLoaded());
+        }
+        QCOMPARE(m_operator->requestCount(target), 1);
     }
 
     void channelOneLobbyReplacingItselfWithTheGameHandsOver()

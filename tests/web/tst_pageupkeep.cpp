@@ -1,5 +1,6 @@
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
+#include "browser/webview.h"
 #include "core/crashpolicy.h"
 #include "forms/pagepanel.h"
 #include "webtest.h"
@@ -21,6 +22,13 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int Timeout = 20000;
+
+QByteArray page(const QString &title, const QString &body)
+{
+    return (u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>"_s + title
+            + u"</title></head><body>"_s + body + u"</body></html>"_s)
+        .toUtf8();
+}
 
 // An operator that misbehaves on purpose, on a port of its own that it keeps
 // for the whole run. Every request is recorded by its path.
@@ -66,6 +74,15 @@ private:
         if (const auto page = m_pages.constFind(path); page != m_pages.cend()) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
                           "Content-Length: " + QByteArray::number(page->size()) + "\r\n\r\n" + *page);
+            return;
+        }
+        if (path.startsWith(u"/status-"_s)) {
+            // "/status-503" answers 503 with no body, "/status-503-page" with the operator's own page.
+            const QByteArray status = path.mid(8, 3).toLatin1();
+            const QByteArray body = path.endsWith(u"-page"_s) ? page(u"维护中"_s, u"<p>服务器维护中</p>"_s) : QByteArray();
+            socket->write("HTTP/1.1 " + status + " Error\r\nContent-Type: text/html; charset=utf-8\r\n"
+                          "Cache-Control: no-store\r\nContent-Length: " + QByteArray::number(body.size())
+                          + "\r\n\r\n" + body);
             return;
         }
         if (path == u"/held.png"_s) {
@@ -122,13 +139,6 @@ bool killRenderer(WebPage *page)
 {
     const qint64 pid = page->renderProcessPid();
     return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
-}
-
-QByteArray page(const QString &title, const QString &body)
-{
-    return (u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>"_s + title
-            + u"</title></head><body>"_s + body + u"</body></html>"_s)
-        .toUtf8();
 }
 
 } // namespace
@@ -262,6 +272,45 @@ private slots:
         QVERIFY2(errorText().contains(message), qPrintable(errorText()));
         QVERIFY(errorText().contains(u"秒后自动重试"_s));
         // Tried again by itself, after 2 s.
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Timeout);
+    }
+
+    // An error status with no body is a failed load, told in the client's
+    // words (the engine's page is an English template) and tried again; with
+    // a body of the operator's own it is the operator's page, shown.
+    void httpErrors_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message"); // empty: the operator's page is shown
+        QTest::newRow("500, no body") << u"/status-500"_s << u"服务器暂时无法处理请求（HTTP 500）"_s;
+        QTest::newRow("502, no body") << u"/status-502"_s << u"服务器暂时无法处理请求（HTTP 502）"_s;
+        QTest::newRow("503, no body") << u"/status-503"_s << u"服务器暂时无法处理请求（HTTP 503）"_s;
+        QTest::newRow("503 with the operator's page") << u"/status-503-page"_s << QString();
+    }
+
+    void httpErrors()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QVERIFY(openPanel());
+        ShowWatch errorShown(m_panel->errorView());
+        QSignalSpy titled(m_panel.get(), &PagePanel::titleChanged);
+        const int before = m_server->count(path);
+        m_panel->load(m_server->url(path));
+
+        if (message.isEmpty()) {
+            // Adapted and shown as any page is.
+            QTRY_VERIFY_WITH_TIMEOUT(titled.count() == 1, Timeout);
+            QCOMPARE(titled.at(0).at(0).toString(), u"维护中"_s);
+            QVERIFY(!errorShown.seen);
+            QVERIFY(m_panel->view()->isVisible());
+            QCOMPARE(m_server->count(path), before + 1);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+        QVERIFY2(errorText().contains(message), qPrintable(errorText()));
+        QVERIFY2(!errorText().contains(u"jscontent"_s), qPrintable(errorText()));
+        QVERIFY(errorText().contains(u"秒后自动重试"_s));
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Timeout);
     }
 
