@@ -196,7 +196,7 @@ drag() { # window x y dx dy want
     wait_for 5 near "$1" "$6" || true
     xdotool mouseup 1
     pointer_free() { "$e2e_dir/xstate" pointer-free; }
-    wait_for 10 pointer_free || fail "the pointer is still held 10 s after the drag's release"
+    wait_for 10 pointer_free || fail "the pointer or the keyboard is still held 10 s after the drag's release"
 }
 
 # A scenario stops at its first failure: `shots` names its screenshots and
@@ -252,7 +252,8 @@ start_client_with_lobby() { # log
 # After the client's exit: its status was 0 and none of its processes is left.
 client_ended_with_success() { # what ended it
     ended() { ! kill -0 "$client_pid"; }
-    wait_for 15 ended || fail "the client still runs after $1"
+    # Its end may wait up to 10 s for the engine to close the cookie database.
+    wait_for 30 ended || fail "the client still runs 30 s after $1"
     local status=0
     wait "$client_pid" || status=$?
     [ "$status" = 0 ] || fail "the client ended with status $status after $1"
