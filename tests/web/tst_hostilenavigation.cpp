@@ -309,9 +309,25 @@ private slots:
         QVERIFY(openLauncher(1, lobbyPath));
         // A player follows the link once the client's channel to the page is
         // up: the frame script tells the address as written through it.
-        bool channelUp = false;
-        lobby()->runAsyncScript(u"1"_s, [&](bool fulfilled, const QVariant &) { channelUp = fulfilled; });
-        QTRY_VERIFY_WITH_TIMEOUT(channelUp, LoadTimeout);
+        // Asked again while the answer says it is not up yet: under load the
+        // first question may come before the client's script is in the page.
+        struct Probe { bool up = false; int answers = 0; QString last; };
+        const auto probe = std::make_shared<Probe>();
+        int asked = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(([&] {
+                                      if (!probe->up && probe->answers == asked) {
+                                          ++asked;
+                                          lobby()->runAsyncScript(u"1"_s, [probe](bool fulfilled, const QVariant &value) {
+                                              probe->up = fulfilled;
+                                              probe->last = value.toString();
+                                              ++probe->answers;
+                                          });
+                                      }
+                                      return probe->up;
+                                  }()),
+                                  qPrintable(u"the client's channel to the lobby is not up: %1 questions, %2 answers, the last '%3'"_s
+                                                     .arg(asked).arg(probe->answers).arg(probe->last)),
+                                  LoadTimeout);
         lobby()->runScript(u"document.links[0].click()"_s);
         if (game) {
             QTRY_VERIFY_WITH_TIMEOUT(m_client->game()->isVisible(), LoadTimeout);
