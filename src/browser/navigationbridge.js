@@ -49,14 +49,18 @@
             if (bridge)
                 bridge.written(address);
         };
-        window.quelvardChannelObjects = new Promise(function (resolve) {
-            new QWebChannel(qt.webChannelTransport, function (channel) {
-                bridge = channel.objects.navigationBridge;
-                pending.forEach(function (r) { bridge.report(r[0], r[1], r[2]); });
-                pending = [];
-                resolve(channel.objects);
+        // A window opened by a page starts with a blank document that gets
+        // no transport: it has nothing to tell, and its next document has one.
+        if (typeof qt !== 'undefined' && qt.webChannelTransport) {
+            window.quelvardChannelObjects = new Promise(function (resolve) {
+                new QWebChannel(qt.webChannelTransport, function (channel) {
+                    bridge = channel.objects.navigationBridge;
+                    pending.forEach(function (r) { bridge.report(r[0], r[1], r[2]); });
+                    pending = [];
+                    resolve(channel.objects);
+                });
             });
-        });
+        }
         window.addEventListener('message', function (event) {
             // Only a frame of this page relays: a pop-up posting to its
             // opener, or this page itself, is no frame of it.
@@ -83,6 +87,42 @@
         }
     }
 
+    // Some engines decode escaped letters in a path before any script sees
+    // the address (q%76rd reads qvrd); the followed link's attribute keeps
+    // them. The client uses what it is told only where it is the very
+    // address requested, so a page chooses its spelling, never its target.
+    var followedLink = null;
+    if (isTop && marks.length) {
+        document.addEventListener('click', function (event) {
+            var link = event.target && event.target.closest ? event.target.closest('a[href], area[href]') : null;
+            followedLink = link ? { resolved: link.href, written: asWritten(link.getAttribute('href')) } : null;
+        }, true);
+    }
+
+    function asWritten(reference) {
+        reference = reference.trim();
+        if (ANY_SCHEME.test(reference))
+            return reference;
+        var base = document.baseURI.split('#')[0];
+        var baseUrl = new URL(base);
+        if (reference.indexOf('//') === 0)
+            return baseUrl.protocol + reference;
+        if (reference.charAt(0) === '/')
+            return baseUrl.origin + reference;
+        if (reference.charAt(0) === '#')
+            return base + reference;
+        base = base.split('?')[0];
+        if (reference.charAt(0) === '?')
+            return base + reference;
+        return base.slice(0, base.lastIndexOf('/') + 1) + reference;
+    }
+
+    function writtenForm(address) {
+        var link = followedLink;
+        followedLink = null;
+        return link && link.resolved === address ? link.written : address;
+    }
+
     if (window.navigation) {
         window.navigation.addEventListener('navigate', function (event) {
             var address = event.destination.url;
@@ -90,7 +130,7 @@
                 // Left to the engine, but with the address as written: the
                 // client reads marks in it, not in the engine's decoded one.
                 if (marks.length)
-                    tellWritten(address);
+                    tellWritten(writtenForm(address));
                 return;
             }
             if (!reportable(address))

@@ -152,10 +152,16 @@ private slots:
         page(u"/replaces-itself-abroad.html"_s,
              u"<script>setTimeout(function () { location.replace('%1/fake-login.html'); }, 50);</script>"_s.arg(foreign()));
         // Channel 1's links: the tag escaped, and the tag itself.
-        page(u"/s/wd/next.html?from=q%76rd"_s, u"<p>the lobby's next page</p>"_s);
+        // Some engines request an escaped letter of a path decoded: the
+        // page is served under both spellings.
+        for (const QString &path : {u"/s/wd/next.html?from=q%76rd"_s, u"/s/q%76rd/next.html"_s, u"/s/qvrd/next.html"_s})
+            page(path, u"<p>the lobby's next page</p>"_s);
         for (const auto &[name, target] : {std::pair{u"escaped-tag"_s, u"/s/wd/next.html?from=q%76rd"_s},
+                                          std::pair{u"escaped-tag-in-path"_s, u"q%76rd/next.html"_s},
+                                          std::pair{u"escaped-tag-in-absolute-path"_s, u"/s/q%76rd/next.html"_s},
                                           std::pair{u"tag"_s, u"/qvrd/play.html"_s}}) {
-            page(u"/links-to-%1.html"_s.arg(name), u"<a href=\"%1\">next</a>"_s.arg(target));
+            for (const QString &folder : {QString(), u"/s"_s})
+                page(u"%1/links-to-%2.html"_s.arg(folder, name), u"<a href=\"%1\">next</a>"_s.arg(target));
         }
         page(u"/replaces-itself-with-game.html"_s,
              u"<script>setTimeout(function () { location.replace('%1/qvrd/play.html'); }, 50);</script>"_s.arg(origin()));
@@ -297,6 +303,10 @@ private slots:
         QTest::addColumn<bool>("game");
         QTest::newRow("the tag escaped is an ordinary link")
             << u"/links-to-escaped-tag.html"_s << u"/s/wd/next.html?from=q%76rd"_s << false;
+        QTest::newRow("the tag escaped in a relative path is an ordinary link")
+            << u"/s/links-to-escaped-tag-in-path.html"_s << u"/s/q%76rd/next.html"_s << false;
+        QTest::newRow("the tag escaped in an absolute path is an ordinary link")
+            << u"/links-to-escaped-tag-in-absolute-path.html"_s << u"/s/q%76rd/next.html"_s << false;
         QTest::newRow("the tag is the game") << u"/links-to-tag.html"_s << u"/qvrd/play.html"_s << true;
     }
 
@@ -339,7 +349,9 @@ private slots:
             QVERIFY(!m_client->game()->isVisible());
             QVERIFY(!m_client->game()->isGameLoaded());
         }
-        QCOMPARE(m_operator->requestCount(target), 1);
+        // Asked once, in whichever spelling the engine sends.
+        const QString decoded = QString::fromLatin1(QUrl(target).toEncoded());
+        QCOMPARE(m_operator->requestCount(target) + (decoded != target ? m_operator->requestCount(decoded) : 0), 1);
     }
 
     void channelOneLobbyReplacingItselfWithTheGameHandsOver()
