@@ -811,6 +811,11 @@ private slots:
             QVERIFY(window->rect().contains(QRect(b->mapTo(window, QPoint(0, 0)), b->size())));
         }
         QVERIFY(window->width() <= window->screen()->availableGeometry().width());
+        // Where the window may grow, it asks no more room for the long name
+        // than for a short one.
+        DownloadItem *shortRow = window->addQuestion(u"a.bin"_s);
+        QCOMPARE(question->sizeHint().width(), shortRow->sizeHint().width());
+        QCOMPARE(question->minimumSizeHint().width(), shortRow->minimumSizeHint().width());
     }
 
     // Closed, the download window gives its rows back; it never keeps more
