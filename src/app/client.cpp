@@ -1,7 +1,7 @@
 #include "app/client.h"
 
 #include "app/clientsession.h"
-#include "browser/clientdownloads.h"
+#include "forms/clientdownloads.h"
 #include "browser/clientprofile.h"
 #include "controls/controlaccessibility.h"
 #include "core/engineargs.h"

@@ -1,7 +1,7 @@
 #include "app/clientsession.h"
 
 #include "browser/gamehandoff.h"
-#include "browser/popupwindows.h"
+#include "forms/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "forms/cachecleandialog.h"

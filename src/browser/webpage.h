@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/pagedialog.h"
+#include "forms/pagedialog.h"
 #include "core/lobbynavigation.h"
 #include "core/windowgrants.h"
 

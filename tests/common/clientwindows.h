@@ -2,7 +2,7 @@
 
 #include "app/clientsession.h"
 #include "browser/clientprofile.h"
-#include "browser/popupwindows.h"
+#include "forms/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/popupbrowserwindow.h"
-#include "browser/popupwindows.h"
+#include "forms/popupbrowserwindow.h"
+#include "forms/popupwindows.h"
 #include "browser/webpage.h"
 
 #include <QApplication>

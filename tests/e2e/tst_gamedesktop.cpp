@@ -3,10 +3,10 @@
 // keeps its timers running at full rate.
 
 #include "app/clientsession.h"
-#include "browser/clientdownloads.h"
+#include "forms/clientdownloads.h"
 #include "browser/clientprofile.h"
-#include "browser/downloaditem.h"
-#include "browser/downloadshelf.h"
+#include "forms/downloaditem.h"
+#include "forms/downloadshelf.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"

@@ -1,5 +1,5 @@
-#include "browser/pagedialog.h"
-#include "browser/popupbrowserwindow.h"
+#include "forms/pagedialog.h"
+#include "forms/popupbrowserwindow.h"
 #include "clientwindows.h"
 #include "controls/skinbutton.h"
 #include "forms/pagepanel.h"

@@ -1,6 +1,6 @@
 #include "browser/clientprofile.h"
-#include "browser/popupbrowserwindow.h"
-#include "browser/popupwindows.h"
+#include "forms/popupbrowserwindow.h"
+#include "forms/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/skinbutton.h"

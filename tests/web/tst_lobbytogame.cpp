@@ -1,4 +1,4 @@
-#include "browser/popupbrowserwindow.h"
+#include "forms/popupbrowserwindow.h"
 #include "clientwindows.h"
 #include "webtest.h"
 

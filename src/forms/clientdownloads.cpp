@@ -1,9 +1,9 @@
-#include "browser/clientdownloads.h"
+#include "forms/clientdownloads.h"
 
-#include "browser/downloaditem.h"
-#include "browser/downloadshelf.h"
+#include "forms/downloaditem.h"
+#include "forms/downloadshelf.h"
 #include "browser/playerinput.h"
-#include "browser/popupbrowserwindow.h"
+#include "forms/popupbrowserwindow.h"
 #include "browser/requestrecords.h"
 #include "core/downloadname.h"
 #include "core/downloadrule.h"

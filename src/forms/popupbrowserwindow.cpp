@@ -1,6 +1,6 @@
-#include "browser/popupbrowserwindow.h"
+#include "forms/popupbrowserwindow.h"
 
-#include "browser/downloadshelf.h"
+#include "forms/downloadshelf.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/logging.h"

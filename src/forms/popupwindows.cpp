@@ -1,6 +1,6 @@
-#include "browser/popupwindows.h"
+#include "forms/popupwindows.h"
 
-#include "browser/popupbrowserwindow.h"
+#include "forms/popupbrowserwindow.h"
 #include "browser/webpage.h"
 #include "core/logging.h"
 #include "core/pagesecurity.h"
