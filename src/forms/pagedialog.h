@@ -1,37 +1,22 @@
 #pragma once
 
+#include "browser/pagequestion.h"
+
 #include <QFrame>
-#include <QString>
-#include <QUrl>
 
 class QWebEngineView;
 
-// A page's JavaScript dialog (alert, confirm, prompt; a page's question
-// before it is left comes as a confirm), shown over the page inside its own
-// window rather than as a modal window: only the view waits, so the window's
-// own controls, its keys, the tray and every way out keep working.
+// A page's JavaScript dialog, shown over the page inside its own window
+// rather than as a modal window: only the view waits, so the window's own
+// controls, its keys, the tray and every way out keep working.
 class PageDialog : public QFrame
 {
     Q_OBJECT
 
 public:
-    enum class Kind { Alert, Confirm, Prompt };
-
-    struct Question
-    {
-        Kind kind = Kind::Alert;
-        QUrl origin; // of the frame that asks, which need not be the page's
-        QString message;
-        QString defaultText;
-        bool offerToStop = false; // offer to stop the page's dialogs
-    };
-
-    struct Answer
-    {
-        bool accepted = false;
-        QString text;
-        bool stopDialogs = false;
-    };
+    using Kind = PageQuestion::Kind;
+    using Question = PageQuestion;
+    using Answer = PageAnswer;
 
     // Shows `question` over `view` and waits in a local event loop until the
     // player answers, the page loads something else, the view goes or the

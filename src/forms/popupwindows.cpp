@@ -1,10 +1,10 @@
 #include "forms/popupwindows.h"
 
-#include "forms/popupbrowserwindow.h"
 #include "browser/webpage.h"
 #include "core/logging.h"
 #include "core/pagesecurity.h"
 #include "core/popupplacement.h"
+#include "forms/popupbrowserwindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "browser/webpage.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
-#include "browser/webpage.h"
 
 #include <QApplication>
 #include <QHostAddress>

@@ -1,5 +1,5 @@
-#include "forms/pagedialog.h"
 #include "clientwindows.h"
+#include "forms/pagedialog.h"
 #include "webtest.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
-#include "forms/popupbrowserwindow.h"
 #include "clientwindows.h"
+#include "forms/popupbrowserwindow.h"
 #include "webtest.h"
 
 #include <QLabel>
