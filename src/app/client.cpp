@@ -1,13 +1,13 @@
 #include "app/client.h"
 
 #include "app/clientsession.h"
-#include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
 #include "controls/controlaccessibility.h"
 #include "core/engineargs.h"
 #include "core/graphicsdevice.h"
 #include "core/startupguard.h"
 #include "core/terminationsignals.h"
+#include "forms/clientdownloads.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,19 +1,23 @@
 #include "app/clientsession.h"
 
+#include "browser/clientprofile.h"
 #include "browser/gamehandoff.h"
-#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
 #include "forms/keyfilter.h"
 #include "forms/launcherwindow.h"
+#include "forms/pagedialog.h"
+#include "forms/popupwindows.h"
 
 #include <QApplication>
 
 ClientSession::ClientSession(const ChannelConfig &channel, ClientProfile &profile)
     : m_popups(std::make_unique<PopupWindows>(profile))
 {
+    // Pages ask the player inside their own windows.
+    profile.setQuestionAsker(&PageDialog::ask);
     // The lobby's request goes out first, and the launcher shows while the
     // game window is still being made.
     m_launcher = std::make_unique<LauncherWindow>(channel, profile);

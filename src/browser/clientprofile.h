@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/pagequestion.h"
+
 #include <QObject>
 
 #include <memory>
@@ -31,8 +33,14 @@ public:
     // a menu) rasterized again every frame.
     void layerCanvases();
 
+    // Who shows the dialogs of this profile's pages; without one they are
+    // declined unseen.
+    void setQuestionAsker(PageQuestionAsker ask) { m_questionAsker = std::move(ask); }
+    const PageQuestionAsker &questionAsker() const { return m_questionAsker; }
+
 private:
     std::unique_ptr<QLockFile> m_lock;
     int m_slot = 0;
     QWebEngineProfile *m_profile = nullptr;
+    PageQuestionAsker m_questionAsker;
 };

@@ -341,14 +341,14 @@ void WebPage::leaveUnattended()
     emit dialogDismissRequested();
 }
 
-PageDialog::Answer WebPage::unattendedAnswer(const PageDialog::Question &question)
+PageAnswer WebPage::unattendedAnswer(const PageQuestion &question)
 {
     // The engine asks its question before a page is left as a confirm, in
     // these words.
     static const QString leaveQuestion = QCoreApplication::translate(
         "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
-    PageDialog::Answer answer;
-    answer.accepted = question.kind == PageDialog::Kind::Confirm && question.message == leaveQuestion;
+    PageAnswer answer;
+    answer.accepted = question.kind == PageQuestion::Kind::Confirm && question.message == leaveQuestion;
     return answer;
 }
 
@@ -389,20 +389,22 @@ void WebPage::followWindowGrants()
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, m_windowGrants.anyOpen());
 }
 
-PageDialog::Answer WebPage::showDialog(PageDialog::Question question)
+PageAnswer WebPage::showDialog(PageQuestion question)
 {
     if (m_unattended)
         return unattendedAnswer(question);
     // Dialogs one after another: offer to stop them, as browsers do.
     constexpr qint64 QuickSuccessionMs = 5000;
     QWebEngineView *view = QWebEngineView::forPage(this);
-    if (m_dialogsStopped || !view)
+    // A copy: the asker waits in an event loop, where it may be replaced.
+    const PageQuestionAsker ask = m_clientProfile.questionAsker();
+    if (m_dialogsStopped || !view || !ask)
         return {};
     question.offerToStop = m_lastDialogClosed.isValid() && m_lastDialogClosed.elapsed() < QuickSuccessionMs;
     m_dialogOpen = true;
     emit dialogOpened();
     const auto alive = m_alive;
-    const PageDialog::Answer answer = PageDialog::ask(view, question);
+    const PageAnswer answer = ask(view, question);
     if (!*alive)
         return {};
     m_dialogOpen = false;
@@ -416,19 +418,19 @@ PageDialog::Answer WebPage::showDialog(PageDialog::Question question)
 
 void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message)
 {
-    showDialog({PageDialog::Kind::Alert, securityOrigin, message, {}, false});
+    showDialog({PageQuestion::Kind::Alert, securityOrigin, message, {}, false});
 }
 
 bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &message)
 {
-    return showDialog({PageDialog::Kind::Confirm, securityOrigin, message, {}, false}).accepted;
+    return showDialog({PageQuestion::Kind::Confirm, securityOrigin, message, {}, false}).accepted;
 }
 
 bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
                                const QString &defaultValue, QString *result)
 {
-    const PageDialog::Answer answer =
-        showDialog({PageDialog::Kind::Prompt, securityOrigin, message, defaultValue, false});
+    const PageAnswer answer =
+        showDialog({PageQuestion::Kind::Prompt, securityOrigin, message, defaultValue, false});
     if (answer.accepted && result)
         *result = answer.text;
     return answer.accepted;

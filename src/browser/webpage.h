@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/pagedialog.h"
+#include "browser/pagequestion.h"
 #include "core/lobbynavigation.h"
 #include "core/windowgrants.h"
 
@@ -148,9 +148,9 @@ private:
 #endif
     // Asks the player in the page's window; declined while the player has
     // stopped the page's dialogs.
-    PageDialog::Answer showDialog(PageDialog::Question question);
+    PageAnswer showDialog(PageQuestion question);
     // What a dialog of a page left unattended is answered.
-    static PageDialog::Answer unattendedAnswer(const PageDialog::Question &question);
+    static PageAnswer unattendedAnswer(const PageQuestion &question);
     // The window scripts' grants end with the document they were for.
     void endWindowGrants();
     void followWindowGrants();

@@ -1,5 +1,7 @@
 #include "core/dialogtext.h"
 
+#include "core/pagesecurity.h"
+
 using namespace Qt::StringLiterals;
 
 QString boundedText(QStringView text, qsizetype limit, QStringView mark)
@@ -38,24 +40,11 @@ QString shownDialogDefault(QStringView defaultText)
     return boundedText(defaultText, DialogText::MaxDefault);
 }
 
-namespace {
-
-// Scheme, host (in ASCII, so no look-alike letters) and port.
-QString originText(const QUrl &origin)
-{
-    QString text = origin.scheme() + u"://"_s + origin.host(QUrl::EncodeUnicode);
-    if (origin.port() != -1)
-        text += u':' + QString::number(origin.port());
-    return text;
-}
-
-} // namespace
-
 QString dialogSpeaker(const QUrl &frameOrigin, const QUrl &pageUrl)
 {
     if (!frameOrigin.host().isEmpty())
-        return originText(frameOrigin);
+        return shownOrigin(frameOrigin);
     if (!pageUrl.host().isEmpty())
-        return u"%1 中嵌入的内容"_s.arg(originText(pageUrl));
+        return u"%1 中嵌入的内容"_s.arg(shownOrigin(pageUrl));
     return u"此网页中嵌入的内容"_s;
 }

@@ -1,5 +1,7 @@
 #include "core/downloadrule.h"
 
+#include "core/pagesecurity.h"
+
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -27,15 +29,9 @@ Verdict decide(const Request &request, std::chrono::milliseconds window)
 QString originOf(const QString &address)
 {
     const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s) || url.host().isEmpty())
+    if (!url.isValid() || !isWebAddress(url) || url.host().isEmpty())
         return {};
-    const int defaultPort = scheme == u"https"_s ? 443 : 80;
-    const int port = url.port(defaultPort);
-    QString origin = scheme + u"://"_s + url.host(QUrl::FullyEncoded).toLower();
-    if (port != defaultPort)
-        origin += u':' + QString::number(port);
-    return origin;
+    return shownOrigin(url);
 }
 
 } // namespace DownloadRule

@@ -47,17 +47,26 @@ PageSecurity pageSecurity(const QUrl &url, bool certificateRefused)
     return PageSecurity::None;
 }
 
-QString hostStripText(const QUrl &url, bool certificateRefused)
+QString shownHost(const QUrl &url)
 {
     // Hosts in letters other than ASCII are shown in their ASCII form: a
     // look-alike letter (a Cyrillic "а" in "pаypal.com") cannot pass for another.
     QString host = url.host(QUrl::EncodeUnicode);
     if (host.contains(u':'))
         host = u'[' + host + u']';
-    // Two sites on one host differ by their port: show one that is not the
-    // scheme's own.
     if (const int port = url.port(defaultPort(url)); port != defaultPort(url))
         host += u':' + QString::number(port);
+    return host;
+}
+
+QString shownOrigin(const QUrl &url)
+{
+    return url.scheme() + u"://"_s + shownHost(url);
+}
+
+QString hostStripText(const QUrl &url, bool certificateRefused)
+{
+    const QString host = shownHost(url);
     switch (pageSecurity(url, certificateRefused)) {
     case PageSecurity::None:
         return QString();

@@ -18,6 +18,13 @@ int defaultPort(const QUrl &url);
 // may show; anything else is refused.
 bool isWebAddress(const QUrl &url);
 
+// A web address's host as the client shows it: in its ASCII form (so no
+// look-alike letters), an IPv6 address in brackets, with the port where it
+// is not the scheme's own (two sites on one host differ by their port).
+QString shownHost(const QUrl &url);
+// Scheme and shown host: an address's origin as the client names it.
+QString shownOrigin(const QUrl &url);
+
 PageSecurity pageSecurity(const QUrl &url, bool certificateRefused = false);
 
 // The strip's text: the host, after a mark for secure and not secure pages.

@@ -47,3 +47,8 @@ QPoint firstShowPosition(QRect frame, QRect workArea)
 {
     return QPoint(qMax(frame.left(), workArea.left()), qMax(frame.top(), workArea.top()));
 }
+
+QPoint firstShowPosition(QSize size, QRect workArea)
+{
+    return firstShowPosition(centredIn(size, workArea), workArea);
+}

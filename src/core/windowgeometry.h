@@ -27,3 +27,6 @@ QRect maximizedGeometry(QRect workArea);
 // moved to that edge so the title bar can be reached. Right and bottom
 // overhangs are left as they are.
 QPoint firstShowPosition(QRect frame, QRect workArea);
+// Where a window of `size` first appears: centred in the work area, then
+// kept from its left and top edges as above.
+QPoint firstShowPosition(QSize size, QRect workArea);

@@ -347,8 +347,7 @@ void GameWindow::setVisible(bool visible)
     // the window manager, which may leave Qt with a stale window position.
     if (visible && !m_shownOnce) {
         m_shownOnce = true;
-        const QRect work = workArea();
-        move(firstShowPosition(centredIn(size(), work), work));
+        move(firstShowPosition(size(), workArea()));
     }
     QWidget::setVisible(visible);
 }

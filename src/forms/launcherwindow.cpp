@@ -197,7 +197,7 @@ void LauncherWindow::setVisible(bool visible)
     if (visible && !m_centred) {
         m_centred = true;
         if (const QScreen *target = screen())
-            move(centredIn(size(), target->availableGeometry()).topLeft());
+            move(firstShowPosition(size(), target->availableGeometry()));
     }
     QWidget::setVisible(visible);
 }

@@ -2,12 +2,12 @@
 
 #include "app/clientsession.h"
 #include "browser/clientprofile.h"
-#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
+#include "forms/popupwindows.h"
 
 // The windows of one client run, as the client makes them, for a channel
 // whose hosts are the demo operator's.

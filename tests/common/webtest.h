@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browser/popupbrowserwindow.h"
-#include "browser/popupwindows.h"
 #include "browser/webpage.h"
+#include "forms/popupbrowserwindow.h"
+#include "forms/popupwindows.h"
 
 #include <QApplication>
 #include <QHostAddress>

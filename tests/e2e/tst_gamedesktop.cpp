@@ -3,14 +3,14 @@
 // keeps its timers running at full rate.
 
 #include "app/clientsession.h"
-#include "browser/clientdownloads.h"
 #include "browser/clientprofile.h"
-#include "browser/downloaditem.h"
-#include "browser/downloadshelf.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "demooperator.h"
 #include "forms/cachecleandialog.h"
+#include "forms/clientdownloads.h"
+#include "forms/downloaditem.h"
+#include "forms/downloadshelf.h"
 #include "forms/gamewindow.h"
 #include "webtest.h"
 #include "xdesktop.h"

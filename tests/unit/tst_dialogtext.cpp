@@ -77,6 +77,12 @@ private slots:
             << QUrl(u"https://ad.example"_s) << page << u"https://ad.example"_s;
         QTest::newRow("look-alike letters in ASCII")
             << QUrl(u"http://\u0430pple.example"_s) << page << u"http://xn--pple-43d.example"_s;
+        QTest::newRow("an IPv6 frame in brackets, its port after them")
+            << QUrl(u"http://[2001:db8::1]:8080"_s) << page << u"http://[2001:db8::1]:8080"_s;
+        QTest::newRow("the scheme's own port is not named")
+            << QUrl(u"https://ad.example:443"_s) << page << u"https://ad.example"_s;
+        QTest::newRow("embedded in an IPv6 page")
+            << QUrl() << QUrl(u"http://[::1]:8418/lobby.html"_s) << u"http://[::1]:8418 中嵌入的内容"_s;
         QTest::newRow("an opaque origin is content of the page that holds it")
             << QUrl() << page << u"http://lobby.example:8080 中嵌入的内容"_s;
         QTest::newRow("a data: origin too")

@@ -82,6 +82,8 @@ private slots:
         QTest::newRow("default port") << u"http://Lobby.Example/a?b"_s << u"http://lobby.example"_s;
         QTest::newRow("https default port") << u"https://x.example:443/"_s << u"https://x.example"_s;
         QTest::newRow("other port") << u"http://127.0.0.1:8436/x"_s << u"http://127.0.0.1:8436"_s;
+        QTest::newRow("scheme in capitals") << u"HTTPS://x.example/"_s << u"https://x.example"_s;
+        QTest::newRow("IPv6 host") << u"http://[::1]:8436/x"_s << u"http://[::1]:8436"_s;
         QTest::newRow("no web origin") << u"data:text/html,x"_s << QString();
         QTest::newRow("empty") << QString() << QString();
     }

@@ -122,6 +122,33 @@ private slots:
 
         QCOMPARE(::firstShowPosition(frame, workArea), expected);
     }
+
+    void centredFirstShow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QPoint>("expected");
+
+        QTest::newRow("centred in the work area")
+            << QSize(1134, 691) << QRect(0, 0, 1600, 876) << QPoint(233, 92);
+        QTest::newRow("centred under a taskbar at the top")
+            << QSize(800, 600) << QRect(0, 40, 1920, 1040) << QPoint(560, 260);
+        QTest::newRow("on a second screen")
+            << QSize(560, 120) << QRect(1920, 0, 1280, 984) << QPoint(2280, 432);
+        QTest::newRow("taller than the area: its top stays on it")
+            << QSize(1134, 691) << QRect(0, 24, 1024, 576) << QPoint(0, 24);
+        QTest::newRow("wider than an area at negative coordinates: its left stays on it")
+            << QSize(1134, 691) << QRect(-1024, -768, 1024, 768) << QPoint(-1024, -730);
+    }
+
+    void centredFirstShow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, workArea);
+        QFETCH(QPoint, expected);
+
+        QCOMPARE(::firstShowPosition(size, workArea), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestWindowGeometry)

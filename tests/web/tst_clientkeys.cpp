@@ -1,5 +1,5 @@
-#include "browser/pagedialog.h"
 #include "clientwindows.h"
+#include "forms/pagedialog.h"
 #include "webtest.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
-#include "browser/pagedialog.h"
-#include "browser/popupbrowserwindow.h"
 #include "clientwindows.h"
 #include "controls/skinbutton.h"
+#include "forms/pagedialog.h"
 #include "forms/pagepanel.h"
+#include "forms/popupbrowserwindow.h"
 #include "webtest.h"
 
 #include <QLabel>

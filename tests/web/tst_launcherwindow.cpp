@@ -1,12 +1,12 @@
 #include "browser/clientprofile.h"
-#include "browser/popupbrowserwindow.h"
-#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/skinbutton.h"
 #include "core/channeltable.h"
 #include "demooperator.h"
 #include "forms/launcherwindow.h"
+#include "forms/popupbrowserwindow.h"
+#include "forms/popupwindows.h"
 #include "webtest.h"
 
 #include <QLabel>

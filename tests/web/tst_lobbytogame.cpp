@@ -1,5 +1,5 @@
-#include "browser/popupbrowserwindow.h"
 #include "clientwindows.h"
+#include "forms/popupbrowserwindow.h"
 #include "webtest.h"
 
 #include <QLabel>

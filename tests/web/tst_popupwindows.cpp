@@ -1,12 +1,12 @@
 #include "app/clientsession.h"
 #include "browser/clientprofile.h"
-#include "browser/popupbrowserwindow.h"
-#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/pagesecurity.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
+#include "forms/popupbrowserwindow.h"
+#include "forms/popupwindows.h"
 #include "webtest.h"
 
 #include <QAction>

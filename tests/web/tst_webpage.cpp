@@ -1,11 +1,11 @@
 #include "browser/clientprofile.h"
-#include "browser/popupbrowserwindow.h"
-#include "browser/popupwindows.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
 #include "core/openfiles.h"
 #include "demooperator.h"
+#include "forms/popupbrowserwindow.h"
+#include "forms/popupwindows.h"
 #include "webtest.h"
 
 #include <QDir>

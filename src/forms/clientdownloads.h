@@ -19,7 +19,7 @@ class QWebEnginePage;
 class RequestRecords;
 class QWebEngineProfile;
 
-Q_MOC_INCLUDE("browser/downloaditem.h")
+Q_MOC_INCLUDE("forms/downloaditem.h")
 
 // Takes every download that a page of the client's windows starts (an
 // operator's patch or installer, a receipt) into the profile's download

@@ -1,10 +1,10 @@
-#include "browser/popupbrowserwindow.h"
+#include "forms/popupbrowserwindow.h"
 
-#include "browser/downloadshelf.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/logging.h"
 #include "core/pagesecurity.h"
+#include "forms/downloadshelf.h"
 
 #include <QAction>
 #include <QCloseEvent>

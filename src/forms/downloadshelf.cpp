@@ -1,6 +1,6 @@
-#include "browser/downloadshelf.h"
+#include "forms/downloadshelf.h"
 
-#include "browser/downloaditem.h"
+#include "forms/downloaditem.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>

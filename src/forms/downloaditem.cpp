@@ -1,4 +1,4 @@
-#include "browser/downloaditem.h"
+#include "forms/downloaditem.h"
 
 #include "ui_downloaditem.h"
 

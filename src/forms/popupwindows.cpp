@@ -1,10 +1,10 @@
-#include "browser/popupwindows.h"
+#include "forms/popupwindows.h"
 
-#include "browser/popupbrowserwindow.h"
 #include "browser/webpage.h"
 #include "core/logging.h"
 #include "core/pagesecurity.h"
 #include "core/popupplacement.h"
+#include "forms/popupbrowserwindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -14,7 +14,7 @@ class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 class QWidget;
 
-Q_MOC_INCLUDE("browser/popupbrowserwindow.h")
+Q_MOC_INCLUDE("forms/popupbrowserwindow.h")
 
 // Owns the client's pop-up windows: opens the windows that watched pages ask
 // for, and the pages in them, in browser windows on the client's profile.

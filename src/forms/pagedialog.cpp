@@ -1,4 +1,4 @@
-#include "browser/pagedialog.h"
+#include "forms/pagedialog.h"
 
 #include "browser/webpage.h"
 #include "core/dialogtext.h"

@@ -1,14 +1,14 @@
-#include "browser/clientdownloads.h"
+#include "forms/clientdownloads.h"
 
-#include "browser/downloaditem.h"
-#include "browser/downloadshelf.h"
 #include "browser/playerinput.h"
-#include "browser/popupbrowserwindow.h"
 #include "browser/requestrecords.h"
 #include "core/downloadname.h"
 #include "core/downloadrule.h"
 #include "core/logging.h"
 #include "core/windowgeometry.h"
+#include "forms/downloaditem.h"
+#include "forms/downloadshelf.h"
+#include "forms/popupbrowserwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -304,7 +304,7 @@ void ClientDownloads::showWindow(const QWidget *near)
         m_windowPlaced = true;
         const QScreen *screen = near ? near->screen() : m_window->screen();
         if (screen)
-            m_window->move(centredIn(m_window->size(), screen->availableGeometry()).topLeft());
+            m_window->move(firstShowPosition(m_window->size(), screen->availableGeometry()));
     }
     m_window->show();
     m_window->raise();
