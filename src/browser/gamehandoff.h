@@ -10,8 +10,7 @@ class WebView;
 // Watches the lobby's navigations for the game's address. When the lobby
 // asks for the game it says so (`gameRequested`, then `handedOver` once the
 // lobby has let go); refusals are logged under quelvard.handoff. Outside
-// channel 1 the lobby is left on a blank page that the engine may freeze and
-// discard while the lobby's window is away.
+// channel 1 the lobby is left on a blank page (`lobbyLeftBlank`).
 class GameHandOff : public QObject
 {
     Q_OBJECT
@@ -24,16 +23,13 @@ signals:
     void gameRequested(const QString &gameAddress);
     // Sent right after gameRequested: the launcher's part is done.
     void handedOver();
+    // Sent last, when the lobby was left on a blank page: it may rest.
+    void lobbyLeftBlank();
 
 private:
     // Hands the game over when `address` asks for it; true when it did.
     bool take(const QString &address, const QUrl &sender);
-    // Lets the engine free the blank page's renderer while the lobby is away.
-    void followRecommendedState();
 
     ChannelConfig m_channel;
     WebView *m_lobby;
-    // A hand-off blanked the page, and it was neither shown nor used since.
-    bool m_restAfterHandOff = false;
-    int m_restTries = 0;
 };

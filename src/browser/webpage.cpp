@@ -85,11 +85,10 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_busy = false;
-        emit downloadComplete();
+        emit loadEnded();
         if (ok)
             emit documentComplete();
     });
-    connect(this, &QWebEnginePage::urlChanged, this, &WebPage::navigationCommitted);
     connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
     // Told before the engine starts the request (the frame's messages keep
     // their order), and only for the next one.
@@ -116,21 +115,43 @@ WebPage::~WebPage()
 void WebPage::navigate(const QString &address)
 {
     m_unattended = false;
-    emit loadAsked();
     const QUrl url(address);
     if (url.isValid() && !url.isRelative()) {
-        load(url);
+        startLoad(url);
         return;
     }
+    emit loadAsked();
     // The engine silently drops what is not an address; say so instead.
     setHtml(u"<!DOCTYPE html><meta charset=\"utf-8\"><title>无法打开</title>"
             "<body style=\"font-family:sans-serif;color:#ccc;background:#0e0905\">"
             "<p>无法打开这个地址：</p><p><code>%1</code></p>"_s.arg(address.toHtmlEscaped()));
 }
 
+void WebPage::loadAgain(const QUrl &url)
+{
+    startLoad(url);
+}
+
+void WebPage::startLoad(const QUrl &url)
+{
+    emit loadAsked();
+    load(url);
+}
+
+void WebPage::reload()
+{
+    emit loadAsked();
+    triggerAction(QWebEnginePage::Reload);
+}
+
 void WebPage::stop()
 {
     triggerAction(QWebEnginePage::Stop);
+}
+
+void WebPage::exitFullScreen()
+{
+    triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
 QString WebPage::currentAddress() const
@@ -143,24 +164,20 @@ void WebPage::runScript(const QString &script)
     runJavaScript(script, QWebEngineScript::MainWorld);
 }
 
-void WebPage::runClientScript(const QString &script, std::function<void()> done)
+void WebPage::runClientScript(const QString &script, ClientScriptDone done)
 {
-    runJavaScript(script, ClientWorld, [alive = m_alive, done = std::move(done)](const QVariant &) {
-        if (*alive)
-            done();
+    runJavaScript(script, ClientWorld, [alive = m_alive, done = std::move(done)](const QVariant &value) {
+        if (*alive && done)
+            done(value);
     });
 }
 
-void WebPage::applyOverflowRule()
+void WebPage::applyOverflowRule(std::function<void()> done)
 {
-    runJavaScript(u"document.compatMode"_s, ClientWorld,
-                  [this, alive = m_alive](const QVariant &compatMode) {
-        if (!*alive)
-            return;
-        runJavaScript(hideScrollBarsScript(isStandardsMode(compatMode.toString())), ClientWorld,
-                      [this, alive](const QVariant &) {
-            if (*alive)
-                emit overflowRuleApplied();
+    runClientScript(u"document.compatMode"_s, [this, done = std::move(done)](const QVariant &compatMode) {
+        runClientScript(hideScrollBarsScript(isStandardsMode(compatMode.toString())), [done](const QVariant &) {
+            if (done)
+                done();
         });
     });
 }
@@ -242,8 +259,6 @@ bool WebPage::mainFrameMayGo(const LobbyNavigation &navigation)
             << "Refused to show" << url.toDisplayString() << "in the place of" << this->url().toDisplayString()
             << "asked for by" << (navigation.initiator.isEmpty() ? u"no named document"_s
                                                                  : navigation.initiator.toDisplayString());
-        // Told once the engine is done with the request.
-        QMetaObject::invokeMethod(this, [this, url] { emit navigationRefused(url); }, Qt::QueuedConnection);
         return false;
     }
     return true;
@@ -281,7 +296,6 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
     if (m_mainFrameGuard && !m_mainFrameGuard(LobbyNavigation{url, clientStep, {}, this->url(), {}, {}})) {
         qCWarning(lcNavigation).noquote() << "Refused to show" << url.toDisplayString()
                                           << "in the place of" << this->url().toDisplayString();
-        emit navigationRefused(url);
         return false;
     }
     return true;
@@ -359,7 +373,7 @@ void WebPage::runWindowScript(const QString &script, const QUrl &address)
     m_windowGrantsInUse = true;
     const int grant = m_windowGrants.grant(address);
     followWindowGrants();
-    runClientScript(script, [this, grant] {
+    runClientScript(script, [this, grant](const QVariant &) {
         m_windowGrants.release(grant);
         followWindowGrants();
     });

@@ -40,15 +40,21 @@ public:
     // Starts loading `address` as given; returns at once. Text that is not an
     // absolute address shows a page saying it cannot be opened.
     void navigate(const QString &address);
+    // Loads `url` again after its load failed, and reload() the current
+    // document; neither ends the page's being left unattended.
+    void loadAgain(const QUrl &url);
+    void reload();
     void stop();
+    void exitFullScreen();
     QString currentAddress() const;
     bool isBusy() const { return m_busy; }
 
     // Runs `script` in the page; a failing script has no effect.
     void runScript(const QString &script);
-    // Runs `script` in the client's world, then `done`, unless the page has
-    // gone by then.
-    void runClientScript(const QString &script, std::function<void()> done);
+    // Runs `script` in the client's world, then `done` with its value,
+    // unless the page has gone by then.
+    using ClientScriptDone = std::function<void(const QVariant &value)>;
+    void runClientScript(const QString &script, ClientScriptDone done = {});
     // Runs `expression` in the client's world and reports, once, what it
     // comes to: its value, or what a promise settles to. Not fulfilled when
     // the document cannot run it (no client channel, an error page), the
@@ -57,8 +63,9 @@ public:
     using ScriptDone = std::function<void(bool fulfilled, const QVariant &value)>;
     void runAsyncScript(const QString &expression, ScriptDone done);
 
-    // Hides the page's scroll bars (root element or body, by the page's mode).
-    void applyOverflowRule();
+    // Hides the page's scroll bars (root element or body, by the page's
+    // mode), then calls `done`, unless the page has gone by then.
+    void applyOverflowRule(std::function<void()> done = {});
 
     // Takes, as they are about to start, the navigations a window acts on
     // itself: the main frame's own and those the frame script reports, with
@@ -119,16 +126,13 @@ signals:
     // started it where that is known (empty otherwise). Addresses the engine
     // does not load itself are reported too, although no navigation follows.
     void beforeNavigate(const QString &address, bool isMainFrame, const QUrl &sender);
-    // The client called navigate(); sent before the engine has the load.
+    // The client asked for a load (navigate, loadAgain, reload); sent before
+    // the engine has it.
     void loadAsked();
-    void navigationCommitted(const QUrl &url);
     // The top-level document finished loading successfully.
     void documentComplete();
     // Any load ended, whether it succeeded, failed or was stopped.
-    void downloadComplete();
-    void overflowRuleApplied();
-    // The main frame's guard refused to go to `url`.
-    void navigationRefused(const QUrl &url);
+    void loadEnded();
     void dialogOpened();
     void dialogDismissRequested();
 
@@ -154,6 +158,7 @@ private:
     // The window scripts' grants end with the document they were for.
     void endWindowGrants();
     void followWindowGrants();
+    void startLoad(const QUrl &url);
     bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
     friend class MainFrameRequests;
     // The main frame's request about to go out: false to cancel it.

@@ -4,6 +4,7 @@
 
 #include "browser/cacheclearer.h"
 #include "browser/clientprofile.h"
+#include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/artworkpicture.h"
@@ -59,7 +60,7 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
 
     setUpSkins();
     PagePanel *panel = m_ui->browserPanel;
-    panel->createView(profile, PagePanel::Loads::Followed, u"游戏页面"_s);
+    panel->createView(profile, u"游戏页面"_s);
     WebPage *page = panel->page();
     page->allowPermission(WebPage::Permission::MouseLock);
     connect(panel, &PagePanel::titleChanged, this, &GameWindow::showTitle);
@@ -179,7 +180,7 @@ bool GameWindow::isGameLoaded() const
 
 void GameWindow::setCrashPolicy(const CrashReloadPolicy &policy)
 {
-    m_ui->browserPanel->setCrashPolicy(policy);
+    m_ui->browserPanel->keeper()->setCrashPolicy(policy);
 }
 
 QWidget *GameWindow::errorView() const
@@ -311,7 +312,7 @@ void GameWindow::leaveFullScreen()
     if (!isFullScreen())
         return;
     // The window goes back at once, even if the page is slow to answer.
-    m_ui->browserPanel->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+    m_ui->browserPanel->page()->exitFullScreen();
     setFullScreen(false);
 }
 

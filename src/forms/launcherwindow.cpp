@@ -3,6 +3,7 @@
 #include "ui_launcherwindow.h"
 
 #include "browser/gamehandoff.h"
+#include "browser/lobbyrest.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/artworkpicture.h"
@@ -36,12 +37,14 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     resize(ClientSize);
     new WindowDragger(this, [this](QPoint global) { return launcherHitTest(global, frameGeometry()); });
 
-    m_ui->lobbyPanel->createView(profile, PagePanel::Loads::Followed, u"游戏大厅"_s);
+    m_ui->lobbyPanel->createView(profile, u"游戏大厅"_s);
     WebPage *page = m_ui->lobbyPanel->page();
     connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
     m_handOff = new GameHandOff(m_channel, browser());
     guardLobby();
     connect(m_handOff, &GameHandOff::handedOver, this, &QWidget::hide);
+    auto *rest = new LobbyRest(page, [view = browser()] { return view->isVisible(); });
+    connect(m_handOff, &GameHandOff::lobbyLeftBlank, rest, &LobbyRest::restAfterHandOff);
 
     connect(m_ui->closeButton, &SkinButton::clicked, this, &QWidget::close);
     connect(m_ui->homeButton, &SkinButton::clicked, this, [this] { openLink(&ChannelEntry::homeUrl); });

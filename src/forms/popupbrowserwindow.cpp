@@ -1,7 +1,9 @@
 #include "forms/popupbrowserwindow.h"
 
+#include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "controls/pagenotices.h"
 #include "core/logging.h"
 #include "core/pagesecurity.h"
 #include "forms/downloadshelf.h"
@@ -41,6 +43,8 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     , m_opening(new QLabel(u"正在打开…"_s, this))
     , m_view(new WebView(profile, this))
     , m_downloads(new DownloadShelf(this))
+    , m_keeper(new PageKeeper(m_view->webPage(), PageKeeper::FailedLoads::ShownByEngine, u"页面"_s))
+    , m_notices(new PageNotices(this, m_keeper->pageName(), [this] { return pageArea(); }))
 {
     m_hostLabel->setObjectName(u"hostLabel"_s);
     m_hostLabel->setContentsMargins(8, 4, 8, 4);
@@ -67,8 +71,12 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     reload->setShortcut(QKeySequence(Qt::Key_F5));
     reload->setShortcutContext(Qt::WindowShortcut);
     addAction(reload);
-    connect(reload, &QAction::triggered, this,
-            [this] { page()->triggerAction(QWebEnginePage::Reload); });
+    connect(reload, &QAction::triggered, m_keeper, &PageKeeper::reload);
+
+    // The page it opened with is in use from the start.
+    m_keeper->setInUse();
+    m_keeper->setShownCheck([this] { return isVisible(); });
+    showKeeperReports();
 
     WebPage *webPage = m_view->webPage();
     webPage->setNavigationHandler([this](const QString &address, bool isMainFrame, const QUrl &) {
@@ -138,6 +146,26 @@ void PopupBrowserWindow::showPageOnceWebAddressCommitted()
         return;
     m_opening->hide();
     m_view->show();
+}
+
+void PopupBrowserWindow::showKeeperReports()
+{
+    connect(m_keeper, &PageKeeper::errorShown, m_notices, &PageNotices::showError);
+    connect(m_keeper, &PageKeeper::errorCleared, m_notices, &PageNotices::hideError);
+    connect(m_keeper, &PageKeeper::stuckChanged, m_notices, &PageNotices::showStuckNotice);
+    connect(m_notices, &PageNotices::retryClicked, m_keeper, &PageKeeper::retry);
+    connect(m_notices, &PageNotices::reloadClicked, m_keeper, &PageKeeper::reloadStuckPage);
+}
+
+QRect PopupBrowserWindow::pageArea() const
+{
+    return rect().marginsRemoved(pageMargins());
+}
+
+void PopupBrowserWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_notices->fit();
 }
 
 bool PopupBrowserWindow::refuseNavigation(const QString &address, bool isMainFrame)

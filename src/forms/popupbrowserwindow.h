@@ -5,6 +5,8 @@
 
 class ClientProfile;
 class DownloadShelf;
+class PageKeeper;
+class PageNotices;
 class QLabel;
 class WebPage;
 class WebView;
@@ -14,7 +16,8 @@ class WebView;
 // stays logged in, and shows the host the page comes from and whether the
 // connection is secure, since there is no address bar. F5 reloads its page;
 // its downloads show at its foot, and closing it while they run asks
-// whether to cancel them.
+// whether to cancel them. A page whose renderer crashes is reloaded, and a
+// page that stops answering gets a notice, as the client's own pages do.
 //
 // It goes only to web addresses. Until its page has shown one, the window
 // says it is opening and keeps the view hidden: a blank window that a page
@@ -30,6 +33,7 @@ public:
     WebPage *page() const;
     WebView *view() const;
     DownloadShelf *downloads() const { return m_downloads; }
+    PageKeeper *keeper() const { return m_keeper; }
     QString hostText() const;
     // Whether the page has shown a web page yet.
     bool isShowingPage() const;
@@ -43,15 +47,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateStrip();
     void showPageOnceWebAddressCommitted();
     bool refuseNavigation(const QString &address, bool isMainFrame);
+    void showKeeperReports();
+    // Where the page is: between the address strip and the downloads.
+    QRect pageArea() const;
 
     QLabel *m_hostLabel;
     QLabel *m_opening;
     WebView *m_view;
     DownloadShelf *m_downloads;
+    PageKeeper *m_keeper;
+    PageNotices *m_notices;
     bool m_certificateRefused = false;
 };

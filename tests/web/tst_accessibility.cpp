@@ -1,4 +1,5 @@
 #include "browser/clientprofile.h"
+#include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/controlaccessibility.h"
@@ -291,12 +292,12 @@ private:
         case State::GameStuckPage: {
             if (!openGame())
                 return nullptr;
-            gamePanel()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
+            gamePanel()->keeper()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
             m_game->loadGame(m_operator->url(u"/hangs.html"_s).toString());
             if (!QTest::qWaitFor([&] { return m_game->browser()->isVisible(); }, LoadTimeout))
                 return nullptr;
             m_game->browser()->webPage()->runScript(u"setTimeout(function () { for (;;) {} }, 0);"_s);
-            if (!QTest::qWaitFor([&] { return gamePanel()->isPageStuck(); }, LoadTimeout))
+            if (!QTest::qWaitFor([&] { return gamePanel()->keeper()->isStuck(); }, LoadTimeout))
                 return nullptr;
             return m_game.get();
         }
@@ -394,8 +395,8 @@ private slots:
     void cleanup()
     {
         // A renderer stuck in a script is ended, not left to the profile.
-        if (m_game && gamePanel()->isPageStuck())
-            gamePanel()->reloadStuckPage();
+        if (m_game && gamePanel()->keeper()->isStuck())
+            gamePanel()->keeper()->reloadStuckPage();
         for (DownloadItem *item : m_downloads->window()->items()) {
             item->cancel();
             QTRY_VERIFY(!item->isRunning());

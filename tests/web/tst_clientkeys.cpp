@@ -1,5 +1,6 @@
 #include "clientwindows.h"
 #include "forms/pagedialog.h"
+#include "forms/pagepanel.h"
 #include "webtest.h"
 
 #include <QAbstractButton>
@@ -75,7 +76,7 @@ private:
 
     bool loadGame()
     {
-        QSignalSpy adapted(gamePage(), &WebPage::overflowRuleApplied);
+        QSignalSpy adapted(game()->findChild<PagePanel *>(), &PagePanel::titleChanged);
         game()->show();
         game()->activateWindow();
         game()->loadGame(gameUrl().toString());

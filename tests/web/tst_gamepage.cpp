@@ -1,5 +1,6 @@
 #include "app/clientsession.h"
 #include "browser/clientprofile.h"
+#include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/crashpolicy.h"
@@ -66,7 +67,7 @@ private:
     // Loads a page as the game and waits until it is adapted.
     bool loadGameAndWait(const QString &path)
     {
-        QSignalSpy adapted(page(), &WebPage::overflowRuleApplied);
+        QSignalSpy adapted(m_window->findChild<PagePanel *>(), &PagePanel::titleChanged);
         m_window->loadGame(address(path));
         return QTest::qWaitFor([&] { return adapted.count() >= 1; }, LoadTimeout);
     }
@@ -281,7 +282,7 @@ private slots:
         m_window->setCrashPolicy(CrashReloadPolicy([] { return qint64(1000); }, 0));
         auto *panel = m_window->findChild<PagePanel *>();
         QVERIFY(panel);
-        panel->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
+        panel->keeper()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
         QVERIFY(loadGameAndWait(u"/hangs.html"_s));
         page()->runScript(u"setTimeout(function () { for (;;) {} }, 0);"_s);
 

@@ -1,4 +1,5 @@
 #include "clientwindows.h"
+#include "logcount.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -38,7 +39,7 @@ private:
     std::unique_ptr<ClientProfile> m_profile;
     std::unique_ptr<ClientWindows> m_client;
     // The lobby's refusals from the row's page on.
-    std::unique_ptr<QSignalSpy> m_refused;
+    std::unique_ptr<LogCount> m_refused;
 
     QString origin() const { return m_operator->origin(); }
     // The same server under a host that is not the channel's.
@@ -55,7 +56,8 @@ private:
             qWarning() << "the channel's lobby did not load:" << lobby()->url();
             return false;
         }
-        m_refused = std::make_unique<QSignalSpy>(lobby(), &WebPage::navigationRefused);
+        m_refused.reset();
+        m_refused = std::make_unique<LogCount>("quelvard.navigation", u"Refused to show"_s);
         lobby()->navigate(m_operator->url(lobbyPath).toString());
         // Fetched and loaded: a page that moves by itself may be gone by now.
         if (!QTest::qWaitFor([&] { return m_operator->requestCount(lobbyPath) >= 1 && !lobby()->isBusy(); },
@@ -214,7 +216,7 @@ private slots:
         QFETCH(QString, forbidden);
 
         QVERIFY(openLauncher(channelId, lobbyPath));
-        QSignalSpy &refused = *m_refused;
+        const LogCount &refused = *m_refused;
         const auto markerArrived = [&] { return m_operator->requestCount(marker) >= 1; };
         if (click) {
             // One click, one pop-up or one move of the ad's.
@@ -284,7 +286,7 @@ private slots:
         QFETCH(QByteArray, method);
 
         QVERIFY(openLauncher(channelId, lobbyPath));
-        QSignalSpy &refused = *m_refused;
+        const LogCount &refused = *m_refused;
         const QUrl shown(foreign() + shownPath);
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), shown, LoadTimeout);
         QCOMPARE(m_operator->requestCount(shownPath, method), 1);

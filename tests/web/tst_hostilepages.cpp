@@ -1,3 +1,4 @@
+#include "browser/pagekeeper.h"
 #include "clientwindows.h"
 #include "controls/skinbutton.h"
 #include "forms/pagedialog.h"
@@ -317,7 +318,7 @@ private slots:
                                              " onload = function () { setTimeout(function () { for (;;) {} }, 100); }; }"
                                              "</script><p>lobby</p>"_s));
         QVERIFY(openLauncher(path));
-        lobbyPanel()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
+        lobbyPanel()->keeper()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
         auto *notice = launcher()->findChild<QWidget *>(u"stuckNotice"_s);
         QVERIFY(notice);
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), LoadTimeout);

@@ -146,7 +146,7 @@ private slots:
             const QString marker = m_operator->url(u"/after-the-buttons.html"_s).toString();
             WebPage *page = browser->webPage();
             page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-            page->runClientScript(openWindowScript(marker), [] {});
+            page->runClientScript(openWindowScript(marker));
             QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{marker}, LoadTimeout);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), expected, 15000);

@@ -1,5 +1,6 @@
 #include "clientwindows.h"
 #include "forms/popupbrowserwindow.h"
+#include "logcount.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -327,7 +328,7 @@ private slots:
         QFETCH(QString, shownPath);
 
         QVERIFY(openLauncher(channelId, lobbyPath));
-        QSignalSpy refused(lobby(), &WebPage::navigationRefused);
+        const LogCount refused("quelvard.navigation", u"Refused to show"_s);
         if (lobbyPath.startsWith(u"/click-"_s)) {
             // A frame of another process may miss the first clicks after its load.
             QVERIFY(QTest::qWaitFor([&] {

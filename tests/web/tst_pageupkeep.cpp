@@ -1,4 +1,5 @@
 #include "browser/clientprofile.h"
+#include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/crashpolicy.h"
@@ -155,7 +156,7 @@ private:
     PagePanel *openPanel()
     {
         m_panel = std::make_unique<PagePanel>();
-        m_panel->createView(*m_profile, PagePanel::Loads::Followed, u"游戏"_s);
+        m_panel->createView(*m_profile, u"游戏"_s);
         m_panel->resize(400, 300);
         m_panel->show();
         if (!QTest::qWaitForWindowExposed(m_panel.get()))
@@ -218,7 +219,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, stuck);
         QVERIFY(openPanel());
-        m_panel->setResponsivenessCheck(200ms, 3000ms, 400ms);
+        m_panel->keeper()->setResponsivenessCheck(200ms, 3000ms, 400ms);
         ShowWatch shown(notice());
         m_panel->load(m_server->url(path));
         QTRY_VERIFY_WITH_TIMEOUT(m_server->count(path) == 1, Timeout);
@@ -230,7 +231,7 @@ private slots:
             QVERIFY(m_panel->page()->isBusy()); // it still loads
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->isPageStuck(), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->keeper()->isStuck(), Timeout);
         // Its button loads the page again in a new renderer.
         QTest::mouseClick(notice()->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), 2, Timeout);
@@ -255,8 +256,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, message);
         QVERIFY(openPanel());
-        m_panel->setResponsivenessCheck(100ms, 10000ms);
-        m_panel->setLoadLimits(1500ms, 5000ms);
+        m_panel->keeper()->setResponsivenessCheck(100ms, 10000ms);
+        m_panel->keeper()->setLoadLimits(1500ms, 5000ms);
         ShowWatch errorShown(m_panel->errorView());
         QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
         const int before = m_server->count(path);
@@ -330,8 +331,8 @@ private slots:
         QFETCH(int, spacingS);
         QVERIFY(openPanel());
         auto now = std::make_shared<qint64>(0);
-        m_panel->setCrashPolicy(CrashReloadPolicy([now] { return *now; }));
-        m_panel->setResponsivenessCheck(100ms, 1000ms);
+        m_panel->keeper()->setCrashPolicy(CrashReloadPolicy([now] { return *now; }));
+        m_panel->keeper()->setResponsivenessCheck(100ms, 1000ms);
         QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
         m_panel->load(m_server->url(u"/plain.html"_s));
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() == 1, Timeout);

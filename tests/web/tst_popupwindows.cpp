@@ -10,12 +10,16 @@
 #include "webtest.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWebEngineSettings>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +46,12 @@ QRect workAreaOf(const QWidget *window)
     const QScreen *screen = window ? window->screen() : QGuiApplication::primaryScreen();
     const QRect whole = screen->geometry();
     return screen->name() == u"main"_s ? whole.adjusted(0, 24, 0, 0) : whole.adjusted(60, 0, 0, 0);
+}
+
+bool killRenderer(QWebEnginePage *page)
+{
+    const qint64 pid = page->renderProcessPid();
+    return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
 }
 
 // Calls `shown` each time `widget` is shown.
@@ -129,6 +139,16 @@ private:
         return opened.takeFirst().at(0).value<PopupBrowserWindow *>();
     }
 
+    // A pop-up of `path`, opened by a plain page's script.
+    PopupBrowserWindow *openPopupOf(const QString &path)
+    {
+        WebPage *page = openOpener(u"/plain.html"_s);
+        if (!page)
+            return nullptr;
+        allowWithoutGesture(page);
+        return openFromScript(page, u"window.open('%1')"_s.arg(path));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -143,6 +163,11 @@ private slots:
         page(u"/target.html"_s, html(u"<p>target</p>"_s, u"Target"_s));
         page(u"/counted.html"_s, html(u"<p>counted</p>"_s, u"Counted"_s));
         page(u"/plain.html"_s, html(u"<p>opener</p>"_s));
+        page(u"/crashes.html"_s, html(u"<p>crashes</p>"_s, u"Crashes"_s));
+        // Busy for ever a moment after its load, once it has been shown.
+        page(u"/spins.html"_s,
+             html(u"<script>onload = function () { setTimeout(function () { for (;;) {} }, 300); };</script>"_s,
+                  u"Spins"_s));
         page(u"/opens-on-load.html"_s,
              html(u"<script>setTimeout(function () {"
                   " window.result = String(window.open('%1')); }, 50);</script>"_s.arg(target)));
@@ -456,6 +481,74 @@ private slots:
         // a loaded machine the engine was seen to report one reload's end twice.
         QVERIFY(loaded.last().at(0).toBool());
         QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), fetches);
+    }
+
+    // A pop-up's renderer that crashes is reloaded, as the client's own
+    // pages are: three times in a row, then its window says so in the
+    // client's words and waits for 重试.
+    void crashedPopupIsReloaded_data()
+    {
+        QTest::addColumn<int>("crashes");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("one crash: reloaded") << 1 << false;
+        QTest::newRow("a fourth crash in a row: the error view, then 重试") << 4 << true;
+    }
+
+    void crashedPopupIsReloaded()
+    {
+        QFETCH(int, crashes);
+        QFETCH(bool, stops);
+        const QString path = u"/crashes.html"_s;
+        PopupBrowserWindow *popup = openPopupOf(path);
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage() && !popup->page()->isBusy(), LoadTimeout);
+        auto *errorView = popup->findChild<QWidget *>(u"errorView"_s);
+
+        for (int crash = 1; crash <= crashes; ++crash) {
+            const int fetches = m_operator->requestCount(path, "GET");
+            QSignalSpy terminated(popup->page(), &QWebEnginePage::renderProcessTerminated);
+            QVERIFY2(killRenderer(popup->page()), qPrintable(u"crash %1"_s.arg(crash)));
+            QVERIFY2(terminated.wait(LoadTimeout), qPrintable(u"crash %1 not seen"_s.arg(crash)));
+            if (stops && crash == crashes)
+                break;
+            QVERIFY2(QTest::qWaitFor([&] { return m_operator->requestCount(path, "GET") > fetches; }, LoadTimeout),
+                     qPrintable(u"crash %1 not reloaded: %2 fetches"_s.arg(crash).arg(fetches)));
+            QTRY_VERIFY_WITH_TIMEOUT(!popup->page()->isBusy(), LoadTimeout);
+            QVERIFY(!errorView || errorView->isHidden());
+        }
+        if (!stops)
+            return;
+        QVERIFY(errorView);
+        QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), LoadTimeout);
+        const QString message = errorView->findChild<QLabel *>(u"errorMessage"_s)->text();
+        QVERIFY2(message.contains(u"多次意外退出"_s), qPrintable(message));
+        const int fetches = m_operator->requestCount(path, "GET");
+        QTest::mouseClick(errorView->findChild<QPushButton *>(u"retryButton"_s), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(path, "GET") > fetches, LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(errorView->isHidden(), LoadTimeout);
+    }
+
+    // A pop-up that stops answering gets the notice within the client's
+    // limits (no answer within 10 s, asked every 2 s); its 重新加载 ends the
+    // renderer and loads the page again, which is no crash.
+    void stuckPopupGetsTheNotice()
+    {
+        const QString path = u"/spins.html"_s;
+        PopupBrowserWindow *popup = openPopupOf(path);
+        QVERIFY(popup);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
+        auto *notice = popup->findChild<QWidget *>(u"stuckNotice"_s);
+        QVERIFY2(notice, "the pop-up has no notice to show");
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 3 * LoadTimeout);
+        QVERIFY(notice->geometry().top() >= popup->pageMargins().top());
+
+        const qint64 stuckPid = popup->page()->renderProcessPid();
+        const int fetches = m_operator->requestCount(path, "GET");
+        QTest::mouseClick(notice->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(path, "GET") > fetches, LoadTimeout);
+        QVERIFY(popup->page()->renderProcessPid() != stuckPid);
+        QVERIFY(notice->isHidden());
+        QVERIFY(popup->findChild<QWidget *>(u"errorView"_s)->isHidden());
     }
 };
 

@@ -307,9 +307,9 @@ private slots:
 
         WebPage *page = load(path);
         QVERIFY(page);
-        QSignalSpy applied(page, &WebPage::overflowRuleApplied);
-        page->applyOverflowRule();
-        QVERIFY(applied.wait(10000));
+        auto applied = std::make_shared<bool>(false);
+        page->applyOverflowRule([applied] { *applied = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(*applied, 10000);
         QCOMPARE(evaluate(page, u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
         QCOMPARE(evaluate(page, u"document.body.style.overflow"_s).toString(), bodyOverflow);
     }
