@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRect>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,10 +40,34 @@ QString hexColour(QRgb pixel)
     return u"#%1"_s.arg(pixel, 8, 16, QLatin1Char('0'));
 }
 
-// Every picture in the file; an icon file holds several.
+// The sizes a scalable picture is compared at: the size it is drawn for,
+// and one large enough that a desktop's biggest icon shows its detail.
+constexpr int ScalableSizes[] = { 48, 256 };
+
+// An SVG file drawn by Qt Svg at `size` pixels square: what a desktop shows.
+QImage renderSvg(const QString &path, int size)
+{
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return {};
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    renderer.render(&p);
+    p.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Every picture in the file; an icon file holds several, a scalable one is
+// drawn at each size of ScalableSizes.
 QList<QImage> decodeAll(const QString &path)
 {
     QList<QImage> images;
+    if (path.endsWith(u".svg"_s)) {
+        for (const int size : ScalableSizes)
+            images << renderSvg(path, size);
+        return images;
+    }
     QImageReader reader(path);
     const int count = qMax(1, reader.imageCount());
     for (int i = 0; i < count; ++i) {
@@ -121,6 +146,42 @@ std::optional<QString> pixelDifference(const QImage &drawn, const QImage &commit
             .arg(hexColour(a.pixel(first)), hexColour(b.pixel(first)))
             .arg(worst.x()).arg(worst.y())
             .arg(hexColour(a.pixel(worst)), hexColour(b.pixel(worst)));
+}
+
+// The scalable icon and the PNG icons are one drawing through two painters
+// (Qt Svg's and the raster engine's), which round the anti-aliased edges and
+// the gradients a few steps apart: 19 of 2304 pixels at 48 px, 30 of 9216 at
+// 96 px, by 4 steps at most. Allowed: 8 steps on 2 % of the pixels. A shape
+// moved by one pixel changes edges by far more steps.
+constexpr int ToleratedDrawingSteps = 8;
+constexpr qsizetype ToleratedDrawingPercent = 2;
+
+std::optional<QString> drawingDifference(const QImage &drawn, const QImage &committed)
+{
+    if (drawn.isNull() || committed.isNull() || drawn.size() != committed.size())
+        return u"sizes %1x%2 and %3x%4"_s.arg(drawn.width()).arg(drawn.height())
+                .arg(committed.width()).arg(committed.height());
+    const QImage a = drawn.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = committed.convertToFormat(QImage::Format_ARGB32);
+    qsizetype count = 0;
+    int worstStep = 0;
+    QPoint worst;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int step = largestStep(a.pixel(x, y), b.pixel(x, y));
+            count += step > 0;
+            if (step > worstStep) {
+                worstStep = step;
+                worst = QPoint(x, y);
+            }
+        }
+    }
+    const qsizetype allowed = qsizetype(a.width()) * a.height() * ToleratedDrawingPercent / 100;
+    if (worstStep <= ToleratedDrawingSteps && count <= allowed)
+        return std::nullopt;
+    return u"%1 pixels differ (tolerated: %2), by up to %3 steps (tolerated: %4) at (%5, %6)"_s
+            .arg(count).arg(allowed).arg(worstStep).arg(ToleratedDrawingSteps)
+            .arg(worst.x()).arg(worst.y());
 }
 
 quint32 littleEndian(const QByteArray &bytes, qsizetype at, int size)
@@ -216,8 +277,10 @@ private slots:
     void everyPictureHasItsTwiceAsLargeForm_data()
     {
         QTest::addColumn<QString>("file");
+        // A scalable picture has no density of its own.
         for (const QString &file : std::as_const(m_drawn)) {
-            if (file.startsWith(u"artwork/"_s) && !file.contains(u"@2x."_s))
+            if (file.startsWith(u"artwork/"_s) && !file.contains(u"@2x."_s)
+                && !file.endsWith(u".svg"_s))
                 QTest::newRow(qPrintable(file)) << file;
         }
     }
@@ -323,6 +386,39 @@ private slots:
         QVERIFY(withoutColours(changed) != rest);
     }
 
+    // The desktop shows the SVG at sizes where the PNGs are missing: it must
+    // be the same emblem, not a drawing of its own that drifts apart.
+    void scalableIconIsTheIconsDrawing_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("png");
+        QTest::addColumn<QPointF>("moved");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("48 px, icon-48.png") << 48 << u"icon-48.png"_s << QPointF() << true;
+        QTest::newRow("96 px, icon-48@2x.png") << 96 << u"icon-48@2x.png"_s << QPointF() << true;
+        QTest::newRow("moved by a pixel") << 48 << u"icon-48.png"_s << QPointF(1, 0) << false;
+    }
+
+    void scalableIconIsTheIconsDrawing()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, png);
+        QFETCH(QPointF, moved);
+        QFETCH(bool, passes);
+        QSvgRenderer renderer(QDir(Committed).filePath(u"artwork/icon.svg"_s));
+        QVERIFY(renderer.isValid());
+        QImage svg(size, size, QImage::Format_ARGB32_Premultiplied);
+        svg.fill(Qt::transparent);
+        QPainter p(&svg);
+        p.translate(moved);
+        renderer.render(&p, QRectF(0, 0, size, size));
+        p.end();
+        const QImage committed(QDir(Committed).filePath(u"artwork/"_s + png));
+        const std::optional<QString> difference = drawingDifference(svg, committed);
+        QVERIFY2(difference.has_value() != passes,
+                 qPrintable(difference.value_or(u"no difference found"_s)));
+    }
+
     void drawnMatchesCommitted_data()
     {
         QTest::addColumn<QString>("file");
@@ -346,9 +442,10 @@ private slots:
             QVERIFY2(!difference, qPrintable(where));
         }
 
-        // PNG bytes depend on the zlib that compressed them; BMP and ICO are
-        // uncompressed, so their bytes also pin the headers and the icon mask.
-        if (file.endsWith(u".png"_s))
+        // PNG bytes depend on the zlib that compressed them, SVG text on the
+        // Qt that wrote it; BMP and ICO are uncompressed, so their bytes also
+        // pin the headers and the icon mask.
+        if (file.endsWith(u".png"_s) || file.endsWith(u".svg"_s))
             return;
         QFile a(drawnPath);
         QFile b(committedPath);

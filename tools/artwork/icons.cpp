@@ -3,11 +3,23 @@
 #include "drawing.h"
 #include "lettering.h"
 
+#include <QBuffer>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 
 using namespace Qt::StringLiterals;
 
 namespace artwork {
+
+namespace {
+
+// The emblem in a size x size square, for every form of the icon.
+void drawLargeIcon(QPainter &p, int size)
+{
+    drawEmblem(p, QPointF(size / 2.0, size / 2.0), size / 2.0 - 1.0);
+}
+
+} // namespace
 
 QImage icon(int size, int scale)
 {
@@ -16,7 +28,7 @@ QImage icon(int size, int scale)
     setupPainter(p);
     const QPointF c(size / 2.0, size / 2.0);
     if (size >= 24) {
-        drawEmblem(p, c, size / 2.0 - 1.0);
+        drawLargeIcon(p, size);
         return image;
     }
     // Tray size: the gilt ring shrinks to a line and the letter is drawn
@@ -38,6 +50,29 @@ QImage icon(int size, int scale)
     p.setPen(rgb(0xfff0b8));
     p.drawText(QRectF(0, -1, size, size), Qt::AlignCenter, u"Q"_s);
     return image;
+}
+
+QByteArray iconSvg(int size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(size, size));
+    svg.setViewBox(QRect(0, 0, size, size));
+    svg.setTitle(u"Quelvard"_s);
+    svg.setDescription(u"The Quelvard client's icon"_s);
+    QPainter p;
+    if (!p.begin(&svg))
+        fail(u"cannot draw the scalable icon"_s);
+    setupPainter(p);
+    // The lettering becomes outlines (drawEmblem fills the letter's path),
+    // so the file needs no font.
+    drawLargeIcon(p, size);
+    if (!p.end())
+        fail(u"cannot finish the scalable icon"_s);
+    return bytes;
 }
 
 QByteArray icoFile(const QList<QImage> &images)

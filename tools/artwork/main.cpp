@@ -5,7 +5,8 @@
 //
 // writes the pictures into <artwork-dir> (resources/artwork), each also at
 // twice the size as name@2x.ext, and the Windows icon into <windows-dir>
-// (default: <artwork-dir>/../windows). The lettering comes from fonts bundled
+// (default: <artwork-dir>/../windows), and the scalable icon as icon.svg in
+// <artwork-dir>. The lettering comes from fonts bundled
 // with the generator, so the output is the same on every system.
 
 #include "icons.h"
@@ -92,6 +93,12 @@ void generateWindowsIcon(const QDir &windows)
     writeFile(windows.filePath(u"quelvard.ico"_s), icoFile({ icon(48, 1), icon(32, 1) }));
 }
 
+// Drawn once: it has no density.
+void generateScalableIcon(const QDir &artwork)
+{
+    writeFile(artwork.filePath(u"icon.svg"_s), iconSvg(48));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,6 +120,7 @@ int main(int argc, char *argv[])
         for (const int scale : { 1, 2 })
             generate(artwork, scale);
         generateWindowsIcon(windows);
+        generateScalableIcon(artwork);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "artwork-generator: %s\n", e.what());
         return 1;
