@@ -346,9 +346,13 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(target), LoadTimeout);
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
         } else {
-            // The request has been judged once the lobby shows its answer.
-            QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), m_operator->url(target), LoadTimeout);
-            QVERIFY(!m_client->game()->isVisible());
+            // The request has been judged once the lobby shows its answer,
+            // or the game window has taken it.
+            QTRY_VERIFY2_WITH_TIMEOUT(lobby()->url() == m_operator->url(target) || m_client->game()->isVisible(),
+                                      qPrintable(u"the lobby still shows %1"_s.arg(lobby()->url().toString())), LoadTimeout);
+            QVERIFY2(!m_client->game()->isVisible(),
+                     qPrintable(u"the game window took %1"_s.arg(m_client->gamePage()->url().toString(QUrl::FullyEncoded))));
+            QCOMPARE(lobby()->url(), m_operator->url(target));
             QVERIFY(!m_client->game()->isGameLoaded());
         }
         // Asked once, in whichever spelling the engine sends.
