@@ -5,9 +5,9 @@
 #include "browser/clientprofile.h"
 #include "controls/controlaccessibility.h"
 #include "core/engineargs.h"
-#include "core/graphicsdevice.h"
+#include "platform/graphicsdevice.h"
 #include "core/startupguard.h"
-#include "core/terminationsignals.h"
+#include "platform/terminationsignals.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "browser/clientprofile.h"
 
 #include "core/logging.h"
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 
 #include "browser/webpage.h"
 #include "browser/webview.h"
-#include "core/processend.h"
+#include "platform/processend.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/draggeometry.h"
 #include "core/logging.h"
 #ifdef QUELVARD_X11_DRAG
-#include "forms/x11drag.h"
+#include "platform/windowdrag.h"
 #endif
 
 #include <QApplication>

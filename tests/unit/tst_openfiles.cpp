@@ -1,7 +1,7 @@
 // Whether the process holds a file open: what the end of a run waits on
 // before it lets the profile's storage go.
 
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 
 #include <QDir>
 #include <QFile>

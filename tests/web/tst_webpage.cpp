@@ -4,7 +4,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 #include "demooperator.h"
 #include "webtest.h"
 

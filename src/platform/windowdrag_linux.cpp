@@ -1,4 +1,4 @@
-#include "forms/x11drag.h"
+#include "platform/windowdrag.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "core/graphicsdevice.h"
+#include "platform/graphicsdevice.h"
 
 #include <QDir>
 

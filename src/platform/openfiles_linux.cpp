@@ -1,4 +1,4 @@
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

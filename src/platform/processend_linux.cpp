@@ -1,4 +1,4 @@
-#include "core/processend.h"
+#include "platform/processend.h"
 
 #if defined(Q_OS_WIN)
 #include <qt_windows.h>
