@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QString>
+// Whether OpenGL on this machine can come from graphics hardware. Without
+// it, OpenGL is an emulation on the CPU (Mesa's on Linux, Microsoft's on
+// Windows), which costs more than painting pages in software.
+bool hasGraphicsDevice();
 
-// Whether OpenGL on this machine can come from graphics hardware. On Linux
-// that needs a kernel graphics device: a DRM node in <devices>/dri or an
-// NVIDIA device node. Without one, OpenGL is Mesa's emulation on the CPU.
-// On other systems the answer is always yes.
-bool hasGraphicsDevice(const QString &devices = QStringLiteral("/dev"));
+// For a run that paints in software: keeps the windowing system's OpenGL
+// from being loaded where it would load at start-up anyway. A choice made
+// in the environment stands.
+void leaveOpenGLUnloaded();

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "core/hittest.h"
+
 #include <QPoint>
 
 class QWindow;
 
-// Whether the application runs on X11, where drags go to the window manager
-// through startX11MoveResize.
-bool isX11();
-
-// Asks an X11 window manager to move or resize `window` (direction as from
-// moveResizeDirection) with the pointer, taking `globalPos` as the pointer's
-// position now. Qt's own QWindow::startSystemMove/Resize hands the window
-// manager the last event's window position mapped through the window's
-// current geometry, which is wrong once the window has moved since that
-// event. False when the window manager offers no such moves.
-bool startX11MoveResize(QWindow *window, int direction, QPoint globalPos);
+// Hands the move (Caption) or the resize by an edge or corner of `window`
+// to the system's window manager, which then follows the pointer, snaps and
+// respects other windows. `anchor` is the pointer position the window's
+// place stands for now (the window manager carries on from there, where it
+// takes a position at all). False when it refuses: the window then follows
+// the pointer itself.
+bool startSystemDrag(QWindow *window, HitArea area, QPoint anchor);
