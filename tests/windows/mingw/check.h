@@ -3,6 +3,7 @@
 // A small harness for the platform layer's Windows tests, which build with
 // MinGW-w64 without Qt and run under Wine.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,3 +65,15 @@ private:
 
 // The argument that makes this program a child that waits to be ended.
 inline constexpr wchar_t WaitForeverArgument[] = L"--wait-forever";
+// The argument that makes it a child in a console of its own that sends
+// itself Ctrl+Break while watching; its exit code says what it heard.
+inline constexpr wchar_t ConsoleBreakArgument[] = L"--console-break";
+int consoleBreakChild();
+
+// Starts this program again with `argument`; `flags` as CreateProcessW's.
+PROCESS_INFORMATION startChild(const wchar_t *argument, DWORD flags = 0);
+
+// Waits up to `timeout` ms for the child's end and lets its handle go (a
+// child still running then is ended). Its exit code, or empty if it had not
+// ended.
+std::optional<DWORD> childExitCode(const PROCESS_INFORMATION &child, DWORD timeout);

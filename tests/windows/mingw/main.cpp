@@ -31,12 +31,41 @@ TemporaryFolder::~TemporaryFolder()
     std::filesystem::remove_all(m_path, ignored);
 }
 
+PROCESS_INFORMATION startChild(const wchar_t *argument, DWORD flags)
+{
+    wchar_t self[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" " + argument;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child = {};
+    CHECK(CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &child));
+    CloseHandle(child.hThread);
+    return child;
+}
+
+std::optional<DWORD> childExitCode(const PROCESS_INFORMATION &child, DWORD timeout)
+{
+    std::optional<DWORD> code;
+    if (WaitForSingleObject(child.hProcess, timeout) == WAIT_OBJECT_0) {
+        DWORD exitCode = 0;
+        if (GetExitCodeProcess(child.hProcess, &exitCode))
+            code = exitCode;
+    } else {
+        TerminateProcess(child.hProcess, 2);
+    }
+    CloseHandle(child.hProcess);
+    return code;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc > 1 && std::wcscmp(argv[1], WaitForeverArgument) == 0) {
         Sleep(INFINITE);
         return 0;
     }
+    if (argc > 1 && std::wcscmp(argv[1], ConsoleBreakArgument) == 0)
+        return consoleBreakChild();
     int passed = 0;
     int failed = 0;
     int skipped = 0;

@@ -33,6 +33,15 @@ struct Watch
     EndWatchStart started;
 };
 
+// What the console child heard, as its exit code.
+enum : DWORD {
+    ConsoleChildHeardBreak = 10,
+    ConsoleChildHeardOther,
+    ConsoleChildHeardNothing,
+    ConsoleChildNoConsole,
+    ConsoleChildNotWatching,
+};
+
 struct EndSession
 {
     HWND window;
@@ -126,14 +135,28 @@ WINDOWS_TEST(oneWatchAtATime)
     CHECK(first.count == 0);
 }
 
-WINDOWS_TEST(consoleBreakIsHeard)
+int consoleBreakChild()
 {
     Heard heard;
     Watch watch(heard);
-    CHECK(watch.started == EndWatchStart::Watching);
-    // Would end this test process if it were not caught.
+    if (watch.started != EndWatchStart::Watching)
+        return ConsoleChildNotWatching;
     if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0))
-        SKIP("no console to send the event to");
-    CHECK(WaitForSingleObject(heard.event, 10000) == WAIT_OBJECT_0);
-    CHECK(heard.last == DWORD(CTRL_BREAK_EVENT));
+        return ConsoleChildNoConsole;
+    // Would have ended this process if it were not caught.
+    if (WaitForSingleObject(heard.event, 10000) != WAIT_OBJECT_0)
+        return ConsoleChildHeardNothing;
+    return heard.last == DWORD(CTRL_BREAK_EVENT) ? ConsoleChildHeardBreak : ConsoleChildHeardOther;
+}
+
+WINDOWS_TEST(consoleBreakIsHeard)
+{
+    // In a console of its own: a test started without one cannot send it.
+    const PROCESS_INFORMATION child = startChild(ConsoleBreakArgument, CREATE_NEW_CONSOLE);
+    const std::optional<DWORD> code = childExitCode(child, 30000);
+    CHECK(code.has_value());
+    if (*code == ConsoleChildNoConsole)
+        SKIP("the child got no console to send the event to");
+    CHECK(*code != ConsoleChildNotWatching);
+    CHECK(*code == ConsoleChildHeardBreak);
 }
