@@ -151,6 +151,8 @@ int consoleBreakChild()
 
 WINDOWS_TEST(consoleBreakIsHeard)
 {
+    if (underWine())
+        SKIP("Wine gives a child no console of its own (8), or the child does not end (10)");
     // In a console of its own: a test started without one cannot send it.
     const PROCESS_INFORMATION child = startChild(ConsoleBreakArgument, CREATE_NEW_CONSOLE);
     const std::optional<DWORD> code = childExitCode(child, 30000);
