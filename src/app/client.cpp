@@ -4,10 +4,10 @@
 #include "browser/clientprofile.h"
 #include "controls/controlaccessibility.h"
 #include "core/engineargs.h"
-#include "core/graphicsdevice.h"
 #include "core/startupguard.h"
-#include "core/terminationsignals.h"
 #include "forms/clientdownloads.h"
+#include "platform/graphicsdevice.h"
+#include "platform/terminationsignals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -64,8 +64,7 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     const bool softwareChosen = !qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !hasGraphicsDevice();
     if (softwareChosen) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-            qputenv("QT_XCB_GL_INTEGRATION", "none");
+        leaveOpenGLUnloaded();
     } else {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }

@@ -1,11 +1,12 @@
 #include "browser/clientprofile.h"
 
 #include "core/logging.h"
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -85,17 +86,17 @@ void ClientProfile::layerCanvases()
 
 ClientProfile::~ClientProfile()
 {
-    const QString cookies = QDir(m_profile->persistentStoragePath()).filePath(u"Cookies"_s);
+    const QFileInfo cookies(QDir(m_profile->persistentStoragePath()).filePath(u"Cookies"_s));
     delete m_profile;
     // The engine writes the cookies it still holds (the login among them)
     // and closes their database on its network thread, which may not have
     // got to it yet: the process must not end before that, and the slot
     // stays taken until then.
     const QDeadlineTimer deadline(LetGoTimeout);
-    while (isOpenInThisProcess(cookies).value_or(false)) {
+    while (isOpenInThisProcess(cookies.filesystemFilePath()).value_or(false)) {
         if (deadline.hasExpired()) {
             qCWarning(lcProfile, "The web engine had not closed %s after %d s: its last cookies may be lost.",
-                      qUtf8Printable(cookies), int(LetGoTimeout.count() / 1000));
+                      qUtf8Printable(cookies.filePath()), int(LetGoTimeout.count() / 1000));
             break;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -1,7 +1,7 @@
 #include "browser/pagekeeper.h"
 
 #include "browser/webpage.h"
-#include "core/processend.h"
+#include "platform/processend.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -32,30 +32,3 @@ QPoint dragAnchor(HitArea area, QRect start, QRect geometry, QPoint pressPos, QP
         anchor.setY(pressPos.y() + geometry.bottom() - start.bottom());
     return anchor;
 }
-
-int moveResizeDirection(HitArea area)
-{
-    switch (area) {
-    case HitArea::TopLeft:
-        return 0;
-    case HitArea::Top:
-        return 1;
-    case HitArea::TopRight:
-        return 2;
-    case HitArea::Right:
-        return 3;
-    case HitArea::BottomRight:
-        return 4;
-    case HitArea::Bottom:
-        return 5;
-    case HitArea::BottomLeft:
-        return 6;
-    case HitArea::Left:
-        return 7;
-    case HitArea::Caption:
-        return 8;
-    case HitArea::Client:
-        break;
-    }
-    return -1;
-}

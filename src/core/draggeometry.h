@@ -17,8 +17,3 @@ QRect draggedGeometry(HitArea area, QRect start, QSize minimum, QPoint travel);
 // went. The window manager, handed this point, continues from where the
 // window is.
 QPoint dragAnchor(HitArea area, QRect start, QRect geometry, QPoint pressPos, QPoint travel);
-
-// The direction of the window manager's move-resize request
-// (_NET_WM_MOVERESIZE): 0 to 7 for the corners and edges clockwise from the
-// top left, 8 for a move; -1 for Client.
-int moveResizeDirection(HitArea area);

@@ -2,14 +2,11 @@
 
 #include "core/draggeometry.h"
 #include "core/logging.h"
-#ifdef QUELVARD_X11_DRAG
-#include "forms/x11drag.h"
-#endif
+#include "platform/windowdrag.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
 
 #include <utility>
 
@@ -151,14 +148,5 @@ void WindowDragger::release()
 
 bool WindowDragger::startSystemDrag(HitArea area, QPoint anchor)
 {
-    QWindow *handle = m_window->windowHandle();
-    if (!handle)
-        return false;
-#ifdef QUELVARD_X11_DRAG
-    if (isX11())
-        return startX11MoveResize(handle, moveResizeDirection(area), anchor);
-#endif
-    // Elsewhere the system takes the pointer's position when it starts.
-    return area == HitArea::Caption ? handle->startSystemMove()
-                                    : handle->startSystemResize(edgesFor(area));
+    return ::startSystemDrag(m_window->windowHandle(), area, anchor);
 }

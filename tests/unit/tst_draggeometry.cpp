@@ -82,30 +82,6 @@ private slots:
         QCOMPARE(dragged, geometry);
         QCOMPARE(dragAnchor(area, Start, dragged, Press, travel), anchor);
     }
-
-    void moveResizeDirections_data()
-    {
-        QTest::addColumn<HitArea>("area");
-        QTest::addColumn<int>("direction");
-        // The window manager's numbering: clockwise from the top-left corner.
-        QTest::newRow("top-left") << HitArea::TopLeft << 0;
-        QTest::newRow("top") << HitArea::Top << 1;
-        QTest::newRow("top-right") << HitArea::TopRight << 2;
-        QTest::newRow("right") << HitArea::Right << 3;
-        QTest::newRow("bottom-right") << HitArea::BottomRight << 4;
-        QTest::newRow("bottom") << HitArea::Bottom << 5;
-        QTest::newRow("bottom-left") << HitArea::BottomLeft << 6;
-        QTest::newRow("left") << HitArea::Left << 7;
-        QTest::newRow("caption moves") << HitArea::Caption << 8;
-        QTest::newRow("client asks for nothing") << HitArea::Client << -1;
-    }
-
-    void moveResizeDirections()
-    {
-        QFETCH(HitArea, area);
-        QFETCH(int, direction);
-        QCOMPARE(moveResizeDirection(area), direction);
-    }
 };
 
 QTEST_APPLESS_MAIN(TestDragGeometry)

@@ -1,4 +1,4 @@
-#include "core/graphicsdevice.h"
+#include "platform/graphicsdevice_linux.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +41,7 @@ private slots:
                 QVERIFY(file.open(QIODevice::WriteOnly));
             }
         }
-#ifdef Q_OS_LINUX
-        QCOMPARE(hasGraphicsDevice(devices.path()), expected);
-#else
-        QVERIFY(hasGraphicsDevice(devices.path()));
-#endif
+        QCOMPARE(hasGraphicsDeviceNode(devices.path()), expected);
     }
 };
 

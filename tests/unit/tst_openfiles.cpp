@@ -1,10 +1,11 @@
 // Whether the process holds a file open: what the end of a run waits on
 // before it lets the profile's storage go.
 
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,9 +34,6 @@ private slots:
 
     void openFileIsSeen()
     {
-#ifndef Q_OS_LINUX
-        QSKIP("Only Linux says which files a process holds.");
-#endif
         QFETCH(QString, held);
         QFETCH(QString, asked);
         QFETCH(bool, open);
@@ -53,10 +51,10 @@ private slots:
             QVERIFY(holder->open(QIODevice::ReadWrite));
         }
 
-        QCOMPARE(isOpenInThisProcess(dir.filePath(asked)), std::optional<bool>(open));
+        QCOMPARE(isOpenInThisProcess(QFileInfo(dir.filePath(asked)).filesystemFilePath()), std::optional<bool>(open));
         // Once let go, never open.
         holder.reset();
-        QCOMPARE(isOpenInThisProcess(dir.filePath(asked)), std::optional<bool>(false));
+        QCOMPARE(isOpenInThisProcess(QFileInfo(dir.filePath(asked)).filesystemFilePath()), std::optional<bool>(false));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "core/terminationsignals.h"
+#include "platform/terminationsignals.h"
 
 #include <QSignalSpy>
 #include <QTest>

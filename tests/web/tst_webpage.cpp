@@ -2,7 +2,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 #include "demooperator.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -272,7 +273,8 @@ private slots:
 
         auto second = std::make_unique<ClientProfile>();
         QCOMPARE(second->slot(), 1);
-        const QString cookies = QDir(second->profile()->persistentStoragePath()).filePath(u"Cookies"_s);
+        const auto cookies =
+            QFileInfo(QDir(second->profile()->persistentStoragePath()).filePath(u"Cookies"_s)).filesystemFilePath();
         QVERIFY(loadIn(*second, u"/sets-cookie.html"_s));
         QTRY_COMPARE(isOpenInThisProcess(cookies), std::optional<bool>(true));
         {

@@ -1,66 +1,14 @@
-#include "core/terminationsignals.h"
+#include "platform/terminationsignals.h"
 
 #include <QSocketNotifier>
 
-#include <stdexcept>
-
-#ifdef Q_OS_WIN
-#include <QMetaObject>
-
-#include <atomic>
-
-#include <qt_windows.h>
-#else
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <stdexcept>
 #include <thread>
 #include <fcntl.h>
 #include <unistd.h>
-#endif
-
-#ifdef Q_OS_WIN
-
-namespace {
-
-std::atomic<TerminationSignals *> s_instance{nullptr};
-HANDLE s_finished = nullptr;
-
-// Runs on a thread of the system's own.
-BOOL WINAPI onConsoleEvent(DWORD event)
-{
-    TerminationSignals *instance = s_instance.load();
-    if (!instance)
-        return FALSE;
-    QMetaObject::invokeMethod(instance, [instance, event] { emit instance->received(int(event)); },
-                              Qt::QueuedConnection);
-    // After these the system ends the process as soon as the handler
-    // returns: wait (within the system's own limit) for the orderly end.
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
-        WaitForSingleObject(s_finished, INFINITE);
-    return TRUE;
-}
-
-} // namespace
-
-TerminationSignals::TerminationSignals(QObject *parent)
-    : QObject(parent)
-{
-    TerminationSignals *expected = nullptr;
-    if (!s_instance.compare_exchange_strong(expected, this))
-        throw std::logic_error("TerminationSignals: only one instance at a time");
-    s_finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-}
-
-TerminationSignals::~TerminationSignals()
-{
-    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-    s_instance = nullptr;
-    SetEvent(s_finished);
-}
-
-#else
 
 namespace {
 
@@ -102,8 +50,15 @@ TerminationSignals::TerminationSignals(QObject *parent)
     ::fcntl(s_pipe[1], F_SETFL, ::fcntl(s_pipe[1], F_GETFL) | O_NONBLOCK);
     s_writeEnd = s_pipe[1];
 
-    m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
+    // The handler only writes to the pipe; the notifier reads it on the
+    // event loop's thread.
+    auto notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, [this] {
+        unsigned char number = 0;
+        if (::read(s_pipe[0], &number, 1) == 1)
+            emit received(number);
+    });
+    m_listener = std::move(notifier);
 
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -120,7 +75,7 @@ TerminationSignals::~TerminationSignals()
     sigemptyset(&action.sa_mask);
     for (const int signal : Handled)
         ::sigaction(signal, &action, nullptr);
-    delete m_notifier;
+    m_listener.reset();
     // A handler that has not read the end yet finds none; one that has is
     // waited for, so that no write reaches a closed or reused descriptor.
     s_writeEnd = -1;
@@ -131,12 +86,3 @@ TerminationSignals::~TerminationSignals()
         end = -1;
     }
 }
-
-void TerminationSignals::readPipe()
-{
-    unsigned char number = 0;
-    if (::read(s_pipe[0], &number, 1) == 1)
-        emit received(number);
-}
-
-#endif

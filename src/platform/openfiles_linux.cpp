@@ -1,13 +1,12 @@
-#include "core/openfiles.h"
+#include "platform/openfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-std::optional<bool> isOpenInThisProcess(const QString &path)
+std::optional<bool> isOpenInThisProcess(const std::filesystem::path &path)
 {
-#ifdef Q_OS_LINUX
     const QDir descriptors(u"/proc/self/fd"_s);
     if (!descriptors.exists())
         return std::nullopt;
@@ -21,8 +20,4 @@ std::optional<bool> isOpenInThisProcess(const QString &path)
             return true;
     }
     return false;
-#else
-    Q_UNUSED(path);
-    return std::nullopt;
-#endif
 }

@@ -1,4 +1,5 @@
-#include "forms/x11drag.h"
+#include "platform/windowdrag.h"
+#include "platform/windowdrag_linux.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -60,13 +61,17 @@ QPoint devicePixels(const QWindow *window, QPoint globalPos)
     return origin + (globalPos - origin) * window->devicePixelRatio();
 }
 
-} // namespace
-
 bool isX11()
 {
     return x11Connection() != nullptr;
 }
 
+// Asks an X11 window manager to move or resize `window` (direction as from
+// moveResizeDirection) with the pointer, taking `globalPos` as the pointer's
+// position now. Qt's own QWindow::startSystemMove/Resize hands the window
+// manager the last event's window position mapped through the window's
+// current geometry, which is wrong once the window has moved since that
+// event. False when the window manager offers no such moves.
 bool startX11MoveResize(QWindow *window, int direction, QPoint globalPos)
 {
     xcb_connection_t *connection = x11Connection();
@@ -100,4 +105,44 @@ bool startX11MoveResize(QWindow *window, int direction, QPoint globalPos)
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
     return true;
+}
+
+} // namespace
+
+int moveResizeDirection(HitArea area)
+{
+    switch (area) {
+    case HitArea::TopLeft:
+        return 0;
+    case HitArea::Top:
+        return 1;
+    case HitArea::TopRight:
+        return 2;
+    case HitArea::Right:
+        return 3;
+    case HitArea::BottomRight:
+        return 4;
+    case HitArea::Bottom:
+        return 5;
+    case HitArea::BottomLeft:
+        return 6;
+    case HitArea::Left:
+        return 7;
+    case HitArea::Caption:
+        return 8;
+    case HitArea::Client:
+        break;
+    }
+    return -1;
+}
+
+bool startSystemDrag(QWindow *window, HitArea area, QPoint anchor)
+{
+    if (!window)
+        return false;
+    if (isX11())
+        return startX11MoveResize(window, moveResizeDirection(area), anchor);
+    // Elsewhere (Wayland) the system takes the pointer's position when it
+    // starts.
+    return area == HitArea::Caption ? window->startSystemMove() : window->startSystemResize(edgesFor(area));
 }

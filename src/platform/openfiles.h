@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
+#include <filesystem>
 #include <optional>
 
 // Whether this process holds `path` open, as the web engine holds a profile's
 // databases until it has written and closed them. Empty where the system does
-// not say (only Linux's /proc is read).
-std::optional<bool> isOpenInThisProcess(const QString &path);
+// not say. (A QString goes in as QFileInfo(name).filesystemFilePath().)
+std::optional<bool> isOpenInThisProcess(const std::filesystem::path &path);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
+#include <cstdint>
 
 // Ends the process `pid` at once (a renderer stuck in a script). False when
 // it could not be ended, e.g. because it has already gone.
-bool endProcess(qint64 pid);
+bool endProcess(std::int64_t pid);

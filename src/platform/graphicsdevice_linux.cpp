@@ -1,12 +1,17 @@
-#include "core/graphicsdevice.h"
+#include "platform/graphicsdevice.h"
+#include "platform/graphicsdevice_linux.h"
 
 #include <QDir>
 
 using namespace Qt::StringLiterals;
 
-bool hasGraphicsDevice(const QString &devices)
+bool hasGraphicsDevice()
 {
-#ifdef Q_OS_LINUX
+    return hasGraphicsDeviceNode(u"/dev"_s);
+}
+
+bool hasGraphicsDeviceNode(const QString &devices)
+{
     const QDir dev(devices);
     if (!QDir(dev.filePath(u"dri"_s)).entryList({u"card*"_s, u"renderD*"_s}, QDir::Files | QDir::System).isEmpty())
         return true;
@@ -16,8 +21,11 @@ bool hasGraphicsDevice(const QString &devices)
             return true;
     }
     return false;
-#else
-    Q_UNUSED(devices);
-    return true;
-#endif
+}
+
+void leaveOpenGLUnloaded()
+{
+    // X11's platform plugin loads its GLX or EGL integration as it starts.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
