@@ -236,6 +236,15 @@ void PageKeeper::reloadStuckPage()
     }
 }
 
+void PageKeeper::endStuckRenderer()
+{
+    if (!m_stuck)
+        return;
+    setStuck(false);
+    if (const qint64 pid = m_page->renderProcessPid(); pid > 0)
+        endProcess(pid);
+}
+
 void PageKeeper::setLoadLimits(std::chrono::milliseconds noAnswer, std::chrono::milliseconds unfinished)
 {
     m_loadLimits = {noAnswer.count(), unfinished.count()};

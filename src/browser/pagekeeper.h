@@ -57,6 +57,9 @@ public:
     void retry();
     // Ends the stuck renderer and loads the page again.
     void reloadStuckPage();
+    // For a page that goes away: a stuck renderer goes with it, as pages
+    // that share it would stay stuck behind it.
+    void endStuckRenderer();
 
     bool isStuck() const { return m_stuck; }
     bool isShowingError() const { return m_showingError; }

@@ -190,8 +190,10 @@ void PopupBrowserWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // Its downloads' rows go with it: none may run on unseen.
-    if (m_downloads->mayClose(this))
-        QWidget::closeEvent(event);
-    else
+    if (!m_downloads->mayClose(this)) {
         event->ignore();
+        return;
+    }
+    m_keeper->endStuckRenderer();
+    QWidget::closeEvent(event);
 }

@@ -550,6 +550,25 @@ private slots:
         QVERIFY(notice->isHidden());
         QVERIFY(popup->findChild<QWidget *>(u"errorView"_s)->isHidden());
     }
+
+    // A stuck pop-up that is closed takes its renderer with it: the page
+    // that opened it shares that renderer and would stay stuck behind it.
+    void closedStuckPopupFreesItsRenderer()
+    {
+        WebPage *opener = openOpener(u"/plain.html"_s);
+        QVERIFY(opener);
+        allowWithoutGesture(opener);
+        PopupBrowserWindow *popup = openFromScript(opener, u"window.open('/spins.html')"_s);
+        QVERIFY(popup);
+        auto *notice = popup->findChild<QWidget *>(u"stuckNotice"_s);
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 3 * LoadTimeout);
+        const qint64 stuckPid = popup->page()->renderProcessPid();
+        QVERIFY(stuckPid > 0);
+        QVERIFY(popup->close());
+        QTRY_VERIFY2_WITH_TIMEOUT(::kill(pid_t(stuckPid), 0) != 0,
+                                  qPrintable(u"renderer %1 still runs"_s.arg(stuckPid)), LoadTimeout);
+    }
 };
 
 QUELVARD_WEBTEST_MAIN(TestPopupWindows)
