@@ -27,6 +27,7 @@ def main():
                         help='the game to serve: the demo operator\'s own, or an engine page')
     parser.add_argument('--logs', required=True, help='folder for the programs\' output')
     parser.add_argument('--client-args', default='', help='extra engine switches for the client')
+    parser.add_argument('--variant', default='', help='names the report\'s part for a run with other settings')
     parser.add_argument('--report', help='write the run into this Markdown file')
     parser.add_argument('--chart', help='SVG chart of the runs (default: beside the report)')
     parser.add_argument('--json', help='write every run\'s figures here')
@@ -35,6 +36,8 @@ def main():
     section = qt_series()
     if args.page != 'demo':
         section += f', {args.page}'
+    if args.variant:
+        section += f', {args.variant}'
     if args.report and not args.chart:
         name = 'performance-runs-{}.svg'.format(section.lower().replace(' ', '').replace(',', '-'))
         args.chart = os.path.join(os.path.dirname(args.report), name)

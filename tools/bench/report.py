@@ -1,6 +1,7 @@
 """The bench's figures: the summary against the targets, the tables, the
 chart and the Markdown report."""
 
+import fcntl
 import html
 import os
 import platform
@@ -279,12 +280,19 @@ def report_block(args, runs, rows, context):
 
 
 def write_report(path, block, section):
-    """Replaces the section's generated part (one per Qt version), or adds it
-    after the last one."""
-    text = ''
-    if os.path.exists(path):
-        with open(path) as f:
-            text = f.read()
+    """Replaces the section's generated part (one per Qt version and page),
+    or adds it after the last one. Benches of both Qt versions may run at
+    once: the file is locked while it is rewritten."""
+    with open(path, 'a+') as f:
+        fcntl.flock(f, fcntl.LOCK_EX)
+        f.seek(0)
+        text = f.read()
+        f.seek(0)
+        f.truncate()
+        f.write(updated_report(text, block, section))
+
+
+def updated_report(text, block, section):
     begin = f'<!-- scripts/bench writes from here: {section} -->'
     end = f'<!-- scripts/bench writes up to here: {section} -->'
     generated = f'{begin}\n{block}\n{end}'
@@ -294,5 +302,4 @@ def write_report(path, block, section):
         last = text.rfind('<!-- scripts/bench writes up to here')
         at = text.index('-->', last) + 3 if last >= 0 else len(text)
         text = f'{text[:at]}\n\n### {section}\n\n{generated}\n{text[at:]}'
-    with open(path, 'w') as f:
-        f.write(text)
+    return text

@@ -243,6 +243,10 @@ class Bench:
                 # Painted as the client paints on this machine, so that the
                 # floor is the engine's cost and not GL emulated on the CPU.
                 env.setdefault('QT_QUICK_BACKEND', 'software')
+            if self.args.client_args:
+                # The engine run as the client runs it.
+                env['QTWEBENGINE_CHROMIUM_FLAGS'] = ' '.join(
+                    filter(None, [env.get('QTWEBENGINE_CHROMIUM_FLAGS', ''), self.args.client_args]))
             return ([self.args.floor, f'{self.operator.origin}/wd/?enter=direct',
                      '{}x{}'.format(*self.game_size)], env)
         w, h, x, y = self.window
