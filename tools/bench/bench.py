@@ -27,6 +27,8 @@ def main():
                         help='the game to serve: the demo operator\'s own, or an engine page')
     parser.add_argument('--logs', required=True, help='folder for the programs\' output')
     parser.add_argument('--client-args', default='', help='extra engine switches for the client')
+    parser.add_argument('--browser-gpu', action='store_true',
+                        help='let the browser use OpenGL (without --disable-gpu, with --ignore-gpu-blocklist)')
     parser.add_argument('--variant', default='', help='names the report\'s part for a run with other settings')
     parser.add_argument('--report', help='write the run into this Markdown file')
     parser.add_argument('--chart', help='SVG chart of the runs (default: beside the report)')
@@ -76,6 +78,7 @@ def main():
             'browser_ua': runs[0][1]['userAgent'],
             'floor_ua': runs[0][2]['userAgent'],
             'page': args.page,
+            'browser_gpu': args.browser_gpu,
             'page_title': PAGES[args.page][0],
             'engine': engine_version(PAGES[args.page][1]) if PAGES[args.page][1] else None,
             'qt_env': {name: os.environ[name] for name in ('QT_QUICK_BACKEND', 'QTWEBENGINE_CHROMIUM_FLAGS',

@@ -43,6 +43,8 @@ def summarize(runs):
         f = [r.get(key) for r in floors]
         if None in c + b + f:
             continue
+        if key == 'fps' and not any(c + b + f):
+            continue  # nothing drew (the page's renderer failed everywhere): no ratio to take
         ratios = [x / y if y else float('inf') for x, y in zip(c, b)]
         floor_ratios = [x / y if y else float('inf') for x, y in zip(c, f)]
         row = {'key': key, 'name': name, 'unit': unit, 'fmt': fmt, 'target': target,
@@ -231,8 +233,8 @@ def engine(user_agent):
 
 
 def report_block(args, runs, rows, context):
-    met = [row['name'] for row in rows if row['met']]
-    missed = [row['name'] for row in rows if not row['met']]
+    met = [row['name'] for row in rows if row.get('met') is True]
+    missed = [row['name'] for row in rows if row.get('met') is False]
     lines = [
         f"Run of {context['date']} on commit {context['revision']}: `scripts/bench {context['command']}`, "
         f"{len(runs)} measured runs of each program after one warm-up each, alternately.",
@@ -245,10 +247,13 @@ def report_block(args, runs, rows, context):
         f"Qt WebEngine {package_version('libqt6webenginecore6')} "
         f"({engine(context['client_ua'])}).",
         f"- Browser: Debian's chromium {package_version('chromium')} "
-        f"({engine(context['browser_ua'])}): a newer Chromium than the client's engine.",
+        f"({engine(context['browser_ua'])}): a newer Chromium than the client's engine"
+        + ("; with OpenGL let through (`--ignore-gpu-blocklist`, no `--disable-gpu`)"
+           if context.get('browser_gpu') else '') + '.',
         f"- Engine floor: a bare `QWebEngineView` (`tools/bench/engineview.cpp`) of the client's Qt, "
-        f"showing `/wd/?enter=direct` at the client's game size, painting as the client does "
-        f"(software where the client offers no WebGL) ({engine(context['floor_ua'])}).",
+        f"showing `/wd/?enter=direct` at the client's game size, with Qt Quick's software back end "
+        f"where the client offers no WebGL, which Qt runs the engine without OpenGL for "
+        f"({engine(context['floor_ua'])}).",
         f"- Game page: {context['page_title']} (`--page {context['page']}`"
         + (f", {context['engine']} from npm, as pinned in `tools/bench/package-lock.json`" if context['engine'] else '')
         + ')' + (', with ' + ', '.join(f'`{k}={v}`' for k, v in context['qt_env'].items())
@@ -258,7 +263,10 @@ def report_block(args, runs, rows, context):
         '',
         table(rows),
         '',
-        f"Targets met: {', '.join(met) or 'none'}. Not met: {', '.join(missed) or 'none'}.",
+        f"Targets met: {', '.join(met) or 'none'}. Not met: {', '.join(missed) or 'none'}."
+        + (" Nothing drew in any program (the runs table's last column says why): the figures are"
+           " those of a page whose engine failed to start, not of a game."
+           if not any(r['fps'] for pair in runs for r in pair) else ''),
         '',
         f'![The runs of each metric]({os.path.basename(args.chart)})',
         '',

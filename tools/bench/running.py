@@ -250,9 +250,14 @@ class Bench:
             return ([self.args.floor, f'{self.operator.origin}/wd/?enter=direct',
                      '{}x{}'.format(*self.game_size)], env)
         w, h, x, y = self.window
+        switches = BROWSER_SWITCHES
+        if self.args.browser_gpu:
+            # As a browser on a machine with graphics hardware: OpenGL (here
+            # Mesa's, which Chromium otherwise refuses) for all it draws.
+            switches = [s for s in switches if s != '--disable-gpu'] + ['--ignore-gpu-blocklist']
         command = [self.args.browser, f'--app={self.operator.origin}/wd/?enter=direct',
                    f'--user-data-dir={os.path.join(scratch, "profile")}',
-                   f'--window-size={w},{h}', f'--window-position={x},{y}', *BROWSER_SWITCHES]
+                   f'--window-size={w},{h}', f'--window-position={x},{y}', *switches]
         if os.geteuid() == 0:
             command.append('--no-sandbox')
         return command, dict(os.environ)
