@@ -14,9 +14,9 @@ QStringList backgroundThrottlingSwitches();
 
 // The engine switches for painting pages in software while the engine keeps
 // its OpenGL thread: compositing and 2D canvases in software. Without any
-// OpenGL the engine (Chromium 102 to 122) asks the browser process for a GPU
-// channel again on every drawImage of a 2D canvas, a round trip that made a
-// canvas game of many sprites draw a few frames a second.
+// OpenGL the engine (Chromium 102 to 122) waits for a round trip to the
+// browser process on every drawImage of a 2D canvas, which made a canvas
+// game of many sprites draw a few frames a second.
 QStringList softwarePaintingSwitches();
 
 // The arguments to give QApplication: the program's own, followed by the
