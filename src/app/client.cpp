@@ -28,12 +28,17 @@ void showStartupError(const QString &text)
 // The windows of one run, in the order they are created. Every way out
 // leaves the event loop, so the windows and then the profile go in order and
 // the profile writes its cookies before the process ends.
-int runWindows(const ChannelConfig &channel, bool softwarePages)
+int runWindows(const ChannelConfig &channel, bool softwareChosen, bool softwarePages)
 {
     // Declared first so that it goes last: a second request to end, while
     // the profile writes, is caught too.
     std::optional<TerminationSignals> termination;
+    // The profile starts the engine, which looks at Qt Quick's graphics then:
+    // with OpenGL it keeps a GPU thread, and its pages paint in software only
+    // through the switches. The views made after it paint in software.
     ClientProfile profile;
+    if (softwareChosen)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     if (softwarePages)
         profile.layerCanvases();
     // Made after the profile and so gone before it, with the pages they hold.
@@ -56,18 +61,13 @@ int runWindows(const ChannelConfig &channel, bool softwarePages)
 
 int runClient(int argc, char **argv, const ChannelConfig &channel)
 {
-    EngineCommandLine commandLine(argc, argv);
-
     // Without graphics hardware, OpenGL is emulated on the CPU, which costs
     // more than painting pages in software, as browsers do on such machines.
-    // Nothing needs OpenGL then, and not loading it saves memory and time.
+    // The engine is still started with OpenGL (see runWindows): without it,
+    // each drawImage of a 2D canvas waits for a round trip to this process.
     const bool softwareChosen = !qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !hasGraphicsDevice();
-    if (softwareChosen) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        leaveOpenGLUnloaded();
-    } else {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    }
+    EngineCommandLine commandLine(argc, argv, softwareChosen);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The engine paints pages as Qt Quick paints (whose graphicsApi() does
     // not say Software even once set so).
     const bool softwarePages = softwareChosen || qEnvironmentVariable("QT_QUICK_BACKEND") == u"software"_s;
@@ -83,5 +83,5 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     // the client ends only through its own exits.
     app.setQuitOnLastWindowClosed(false);
 
-    return runGuarded([&] { return runWindows(channel, softwarePages); }, showStartupError);
+    return runGuarded([&] { return runWindows(channel, softwareChosen, softwarePages); }, showStartupError);
 }

@@ -11,7 +11,15 @@ QStringList backgroundThrottlingSwitches()
     };
 }
 
-QStringList engineArguments(const QStringList &appArguments)
+QStringList softwarePaintingSwitches()
+{
+    return {
+        u"--disable-gpu-compositing"_s,
+        u"--disable-accelerated-2d-canvas"_s,
+    };
+}
+
+QStringList engineArguments(const QStringList &appArguments, bool softwarePainting)
 {
     QStringList arguments = appArguments;
     const QString marker = QString::fromUtf16(WebEngineArgsMarker);
@@ -24,19 +32,22 @@ QStringList engineArguments(const QStringList &appArguments)
     // Only what follows the marker reaches the engine, so a switch given
     // before it does not count as present.
     const QStringList engineSide = arguments.mid(markerIndex + 1);
-    for (const QString &engineSwitch : backgroundThrottlingSwitches()) {
+    QStringList wanted = backgroundThrottlingSwitches();
+    if (softwarePainting)
+        wanted += softwarePaintingSwitches();
+    for (const QString &engineSwitch : std::as_const(wanted)) {
         if (!engineSide.contains(engineSwitch))
             arguments.append(engineSwitch);
     }
     return arguments;
 }
 
-EngineCommandLine::EngineCommandLine(int argc, char **argv)
+EngineCommandLine::EngineCommandLine(int argc, char **argv, bool softwarePainting)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    for (const QString &argument : engineArguments(arguments))
+    for (const QString &argument : engineArguments(arguments, softwarePainting))
         m_storage.push_back(argument.toLocal8Bit());
     for (QByteArray &argument : m_storage)
         m_pointers.push_back(argument.data());

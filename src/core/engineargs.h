@@ -12,10 +12,18 @@ inline constexpr char16_t WebEngineArgsMarker[] = u"--webEngineArgs";
 // rate instead of throttling its timers to about once a second.
 QStringList backgroundThrottlingSwitches();
 
+// The engine switches for painting pages in software while the engine keeps
+// its OpenGL thread: compositing and 2D canvases in software. Without any
+// OpenGL the engine (Chromium 102 to 122) waits for a round trip to the
+// browser process on every drawImage of a 2D canvas, which made a canvas
+// game of many sprites draw a few frames a second.
+QStringList softwarePaintingSwitches();
+
 // The arguments to give QApplication: the program's own, followed by the
-// marker (added at the end when missing) and the throttling switches that
-// are not already among the engine arguments.
-QStringList engineArguments(const QStringList &appArguments);
+// marker (added at the end when missing) and the throttling switches (and
+// with softwarePainting the software painting ones) that are not already
+// among the engine arguments.
+QStringList engineArguments(const QStringList &appArguments, bool softwarePainting = false);
 
 // The command line to give QApplication: the program's own with the engine
 // switches added. QApplication keeps pointers into it for its whole life, so
@@ -23,7 +31,7 @@ QStringList engineArguments(const QStringList &appArguments);
 class EngineCommandLine
 {
 public:
-    EngineCommandLine(int argc, char **argv);
+    EngineCommandLine(int argc, char **argv, bool softwarePainting = false);
 
     int &argc() { return m_argc; }
     char **argv() { return m_pointers.data(); }

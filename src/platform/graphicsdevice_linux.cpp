@@ -22,10 +22,3 @@ bool hasGraphicsDeviceNode(const QString &devices)
     }
     return false;
 }
-
-void leaveOpenGLUnloaded()
-{
-    // X11's platform plugin loads its GLX or EGL integration as it starts.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-}

@@ -36,8 +36,3 @@ bool hasGraphicsDevice()
     factory->Release();
     return found;
 }
-
-void leaveOpenGLUnloaded()
-{
-    // Qt's Windows platform loads OpenGL only for a window that asks for it.
-}

@@ -2,10 +2,13 @@
 #include "heldport.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <httplib.h>
@@ -537,6 +540,82 @@ private slots:
         const qsizetype at = page.indexOf(marker);
         QVERIFY2(at > page.indexOf("</script>") && at < end, page.right(600).constData());
         QVERIFY(page.contains("navigator.sendBeacon('/_demo/beacon'"));
+    }
+
+    void gameFolder_data()
+    {
+        QTest::addColumn<bool>("autoEnter");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        // In the body; empty for none.
+        QTest::addColumn<QByteArray>("content");
+
+        QTest::newRow("index with the bench's script")
+                << true << "GET"_ba << u"/game/?server=3&name=bench"_s << 200
+                << "text/html; charset=utf-8"_ba << "page: 'game-hidden'"_ba;
+        QTest::newRow("index as it is outside the self-entering mode")
+                << false << "GET"_ba << u"/game/?server=3"_s << 200 << "text/html; charset=utf-8"_ba
+                << "<canvas id=\"folder\"></canvas></body>"_ba;
+        QTest::newRow("engine script") << true << "GET"_ba << u"/game/engine.min.js"_s << 200
+                                       << "text/javascript; charset=utf-8"_ba << "window.engine = 1;"_ba;
+        QTest::newRow("file in a subfolder") << true << "GET"_ba << u"/game/lib/sprites.json"_s << 200
+                                             << "application/json"_ba << "{\"n\":1500}"_ba;
+        QTest::newRow("the built-in game's picture is not there")
+                << true << "GET"_ba << u"/game/sprites.svg"_s << 404 << QByteArray() << QByteArray();
+        QTest::newRow("a subfolder itself") << true << "GET"_ba << u"/game/lib"_s << 404 << QByteArray()
+                                            << QByteArray();
+        QTest::newRow("a hidden file") << true << "GET"_ba << u"/game/.secret"_s << 404 << QByteArray()
+                                       << QByteArray();
+        QTest::newRow("a way out of the folder, escaped")
+                << true << "GET"_ba << u"/game/%2e%2e/outside.txt"_s << 404 << QByteArray() << QByteArray();
+        QTest::newRow("a way out of the folder, doubled slash")
+                << true << "GET"_ba << u"/game//outside.txt"_s << 404 << QByteArray() << QByteArray();
+        QTest::newRow("POST") << true << "POST"_ba << u"/game/"_s << 405 << QByteArray() << QByteArray();
+        QTest::newRow("the lobby stays the operator's")
+                << true << "GET"_ba << u"/wd/"_s << 200 << "text/html; charset=utf-8"_ba
+                << "<title>Quelvard 游戏大厅</title>"_ba;
+    }
+
+    void gameFolder()
+    {
+        QFETCH(bool, autoEnter);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, target);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, content);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&dir](const QString &name, const QByteArray &text) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(QDir(dir.path()).mkpath(u"game/lib"_s));
+        QVERIFY(write(u"game/index.html"_s, "<html><body><canvas id=\"folder\"></canvas></body></html>"_ba));
+        QVERIFY(write(u"game/engine.min.js"_s, "window.engine = 1;"_ba));
+        QVERIFY(write(u"game/lib/sprites.json"_s, "{\"n\":1500}"_ba));
+        QVERIFY(write(u"game/.secret"_s, "hidden file 5150"_ba));
+        QVERIFY(write(u"outside.txt"_s, "outside file 7743"_ba));
+
+        DemoOperator server;
+        server.setQuiet(true);
+        server.setAutoEnter(autoEnter);
+        server.setGameFolder(dir.filePath(u"game"_s));
+        QVERIFY(server.start());
+        const auto result = send(*clientFor(server), method, target);
+        QVERIFY(result);
+        QCOMPARE(result->status, status);
+        const QByteArray page = body(result);
+        QVERIFY(!page.contains("outside file 7743") && !page.contains("hidden file 5150"));
+        if (status != 200)
+            return;
+        QCOMPARE(header(result, "Content-Type"), contentType);
+        QVERIFY2(page.contains(content), page.left(300).constData());
+        // The folder's game keeps the player's login as the built-in one does.
+        QCOMPARE(header(result, "Set-Cookie").startsWith("qv_player="), target.startsWith(u"/game/?"_s));
     }
 
     void beacon_data()

@@ -11,7 +11,7 @@ import sys
 import time
 
 from report import chart, qt_series, report_block, revision, summarize, table, thread_table, write_report
-from running import Bench, RunError, log, start_operator, wait_for_operator
+from running import PAGES, Bench, RunError, engine_version, log, prepare_page, start_operator, wait_for_operator
 from sampling import CLOCK_TICKS, busy_ticks, tree_ticks
 
 
@@ -23,20 +23,33 @@ def main():
     parser.add_argument('--operator', required=True, help='the demo operator executable')
     parser.add_argument('--port', type=int, required=True)
     parser.add_argument('--runs', type=int, default=5)
+    parser.add_argument('--page', choices=sorted(PAGES), default='demo',
+                        help='the game to serve: the demo operator\'s own, or an engine page')
     parser.add_argument('--logs', required=True, help='folder for the programs\' output')
     parser.add_argument('--client-args', default='', help='extra engine switches for the client')
+    parser.add_argument('--browser-gpu', action='store_true',
+                        help='let the browser use OpenGL (without --disable-gpu, with --ignore-gpu-blocklist)')
+    parser.add_argument('--variant', default='', help='names the report\'s part for a run with other settings')
     parser.add_argument('--report', help='write the run into this Markdown file')
     parser.add_argument('--chart', help='SVG chart of the runs (default: beside the report)')
     parser.add_argument('--json', help='write every run\'s figures here')
     parser.add_argument('--command', default='', help='how the bench was started, for the report')
     args = parser.parse_args()
     section = qt_series()
+    if args.page != 'demo':
+        section += f', {args.page}'
+    if args.variant:
+        section += f', {args.variant}'
     if args.report and not args.chart:
-        name = 'performance-runs-{}.svg'.format(section.lower().replace(' ', ''))
+        name = 'performance-runs-{}.svg'.format(section.lower().replace(' ', '').replace(',', '-'))
         args.chart = os.path.join(os.path.dirname(args.report), name)
 
     os.makedirs(args.logs, exist_ok=True)
-    operator, operator_log = start_operator(args.operator, args.port, args.logs)
+    try:
+        game_folder = prepare_page(args.page, args.logs)
+    except RunError as error:
+        sys.exit(f'bench: {error}')
+    operator, operator_log = start_operator(args.operator, args.port, args.logs, game_folder)
     try:
         wait_for_operator(operator, operator_log, args.port)
 
@@ -64,6 +77,13 @@ def main():
             'client_ua': runs[0][0]['userAgent'],
             'browser_ua': runs[0][1]['userAgent'],
             'floor_ua': runs[0][2]['userAgent'],
+            'page': args.page,
+            'browser_gpu': args.browser_gpu,
+            'page_title': PAGES[args.page][0],
+            'engine': engine_version(PAGES[args.page][1]) if PAGES[args.page][1] else None,
+            'qt_env': {name: os.environ[name] for name in ('QT_QUICK_BACKEND', 'QTWEBENGINE_CHROMIUM_FLAGS',
+                                                           'QSG_RHI_BACKEND', 'QT_XCB_GL_INTEGRATION')
+                       if name in os.environ},
         }
         rows = summarize(runs)
         log('')

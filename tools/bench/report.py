@@ -1,6 +1,7 @@
 """The bench's figures: the summary against the targets, the tables, the
 chart and the Markdown report."""
 
+import fcntl
 import html
 import os
 import platform
@@ -10,13 +11,19 @@ import subprocess
 
 from sampling import CPU_SPAN_S
 
-# name, unit, how a run's value is shown, target text, test on the paired ratio
+# name, unit, how a run's value is shown, target text, test on the paired
+# ratio (HIDDEN: the hidden ticks against the visible ones; None: shown
+# without a target). A metric some program did not report is left out.
+HIDDEN = 'hidden'
 METRICS = [
-    ('startup', 'start-up', 'ms', '{:.0f}', 'ratio ≤ 0.7', lambda r: r <= 0.7),
-    ('handoff', 'hand-off', 'ms', '{:.0f}', 'ratio ≤ 1.2', lambda r: r <= 1.2),
-    ('memory', 'memory (PSS)', 'MiB', '{:.0f}', 'ratio ≤ 0.75', lambda r: r <= 0.75),
+    ('startup', 'start-up', 'ms', '{:.0f}', 'ratio ≤ 0.5', lambda r: r <= 0.5),
+    ('handoff', 'hand-off', 'ms', '{:.0f}', 'ratio ≤ 0.6', lambda r: r <= 0.6),
+    ('memory', 'memory (PSS)', 'MiB', '{:.0f}', 'ratio ≤ 0.5', lambda r: r <= 0.5),
     ('cpu', f'CPU over {CPU_SPAN_S:.0f} s', 's', '{:.2f}', 'ratio ≤ 1.0', lambda r: r <= 1.0),
-    ('hidden', 'hidden ticks in 5 s', 'ticks', '{:.0f}', '≥ 90 % of visible', None),
+    ('fps', 'frames/s', 'frames/s', '{:.1f}', 'ratio ≥ 1.0', lambda r: r >= 1.0),
+    ('draw', 'the page\'s drawing per frame', 'ms', '{:.1f}', None, None),
+    ('cpuPerFrame', 'CPU per frame', 'ms', '{:.1f}', None, None),
+    ('hidden', 'hidden ticks in 5 s', 'ticks', '{:.0f}', '100 % of visible (within a tick)', HIDDEN),
 ]
 
 
@@ -31,20 +38,24 @@ def summarize(runs):
     floors = [run[2] for run in runs]
     rows = []
     for key, name, unit, fmt, target, meets in METRICS:
-        c = [r[key] for r in clients]
-        b = [r[key] for r in browsers]
-        f = [r[key] for r in floors]
+        c = [r.get(key) for r in clients]
+        b = [r.get(key) for r in browsers]
+        f = [r.get(key) for r in floors]
+        if None in c + b + f:
+            continue
+        if key == 'fps' and not any(c + b + f):
+            continue  # nothing drew (the page's renderer failed everywhere): no ratio to take
         ratios = [x / y if y else float('inf') for x, y in zip(c, b)]
         floor_ratios = [x / y if y else float('inf') for x, y in zip(c, f)]
         row = {'key': key, 'name': name, 'unit': unit, 'fmt': fmt, 'target': target,
                'client': summary(c), 'browser': summary(b), 'floor': summary(f),
                'ratio': summary(ratios), 'floor_ratio': summary(floor_ratios)}
-        if meets:
-            row['met'] = meets(row['ratio'][0])
-        else:
+        if meets == HIDDEN:
             shares = [r['hidden'] / r['visible'] if r['visible'] else 0.0 for r in clients]
             row['share'] = summary(shares)
-            row['met'] = row['share'][0] >= 0.9
+            row['met'] = statistics.median(r['hidden'] - r['visible'] for r in clients) >= -1
+        elif meets:
+            row['met'] = meets(row['ratio'][0])
         rows.append(row)
     return rows
 
@@ -60,26 +71,38 @@ def table(rows):
              '| client / floor: median (min–max) | target | met |',
              '|---|---|---|---|---|---|---|---|']
     for row in rows:
-        target = row['target']
+        target = row['target'] or '–'
         if 'share' in row:
             target += f" (client: {row['share'][0] * 100:.0f} %)"
         lines.append(f"| {row['name']} [{row['unit']}] | {cell(row['fmt'], row['client'])} "
                      f"| {cell(row['fmt'], row['browser'])} | {cell(row['fmt'], row['floor'])} "
                      f"| {cell('{:.2f}', row['ratio'])} | {cell('{:.2f}', row['floor_ratio'])} "
-                     f"| {target} | {'yes' if row['met'] else 'no'} |")
+                     f"| {target} | {met_text(row)} |")
     return '\n'.join(lines)
+
+
+def met_text(row):
+    if 'met' not in row:
+        return '–'
+    return 'yes' if row['met'] else 'no'
+
+
+def optional(value, fmt):
+    return fmt.format(value) if value is not None else '–'
 
 
 def runs_table(runs):
     lines = ['| run | program | start-up [ms] | hand-off [ms] | memory [MiB] | processes '
-             '| CPU [s] | frames/s | ticks visible / hidden | game viewport | WebGL |',
-             '|---|---|---|---|---|---|---|---|---|---|---|']
+             '| CPU [s] | frames/s | drawing [ms/frame] | CPU [ms/frame] | ticks visible / hidden '
+             '| game viewport | WebGL offered | page drew with |',
+             '|---|---|---|---|---|---|---|---|---|---|---|---|---|---|']
     for index, pair in enumerate(runs, 1):
         for kind, r in zip(('client', 'browser', 'floor'), pair):
             lines.append(f"| {index} | {kind} | {r['startup']:.0f} | {r['handoff']:.0f} "
-                         f"| {r['memory']:.0f} | {r['processes']} | {r['cpu']:.2f} | {r['fps']:.0f} "
+                         f"| {r['memory']:.0f} | {r['processes']} | {r['cpu']:.2f} | {r['fps']:.1f} "
+                         f"| {optional(r.get('draw'), '{:.1f}')} | {optional(r.get('cpuPerFrame'), '{:.1f}')} "
                          f"| {r['visible']} / {r['hidden']} | {r['viewport']} "
-                         f"| {'yes' if r['webgl'] else 'no'} |")
+                         f"| {'yes' if r['webgl'] else 'no'} | {html.escape(r.get('renderer') or '–')} |")
     return '\n'.join(lines)
 
 
@@ -210,8 +233,8 @@ def engine(user_agent):
 
 
 def report_block(args, runs, rows, context):
-    met = [row['name'] for row in rows if row['met']]
-    missed = [row['name'] for row in rows if not row['met']]
+    met = [row['name'] for row in rows if row.get('met') is True]
+    missed = [row['name'] for row in rows if row.get('met') is False]
     lines = [
         f"Run of {context['date']} on commit {context['revision']}: `scripts/bench {context['command']}`, "
         f"{len(runs)} measured runs of each program after one warm-up each, alternately.",
@@ -224,16 +247,26 @@ def report_block(args, runs, rows, context):
         f"Qt WebEngine {package_version('libqt6webenginecore6')} "
         f"({engine(context['client_ua'])}).",
         f"- Browser: Debian's chromium {package_version('chromium')} "
-        f"({engine(context['browser_ua'])}): a newer Chromium than the client's engine.",
+        f"({engine(context['browser_ua'])}): a newer Chromium than the client's engine"
+        + ("; with OpenGL let through (`--ignore-gpu-blocklist`, no `--disable-gpu`)"
+           if context.get('browser_gpu') else '') + '.',
         f"- Engine floor: a bare `QWebEngineView` (`tools/bench/engineview.cpp`) of the client's Qt, "
-        f"showing `/wd/?enter=direct` at the client's game size, painting as the client does "
-        f"(software where the client offers no WebGL) ({engine(context['floor_ua'])}).",
+        f"showing `/wd/?enter=direct` at the client's game size, with Qt Quick's software back end "
+        f"where the client offers no WebGL, which Qt runs the engine without OpenGL for "
+        f"({engine(context['floor_ua'])}).",
+        f"- Game page: {context['page_title']} (`--page {context['page']}`"
+        + (f", {context['engine']} from npm, as pinned in `tools/bench/package-lock.json`" if context['engine'] else '')
+        + ')' + (', with ' + ', '.join(f'`{k}={v}`' for k, v in context['qt_env'].items())
+                 if context['qt_env'] else '') + '.',
         f"- Game viewport (page size): client {runs[0][0]['viewport']}, "
         f"browser {runs[0][1]['viewport']}, floor {runs[0][2]['viewport']}.",
         '',
         table(rows),
         '',
-        f"Targets met: {', '.join(met) or 'none'}. Not met: {', '.join(missed) or 'none'}.",
+        f"Targets met: {', '.join(met) or 'none'}. Not met: {', '.join(missed) or 'none'}."
+        + (" Nothing drew in any program (the runs table's last column says why): the figures are"
+           " those of a page whose engine failed to start, not of a game."
+           if not any(r['fps'] for pair in runs for r in pair) else ''),
         '',
         f'![The runs of each metric]({os.path.basename(args.chart)})',
         '',
@@ -255,12 +288,19 @@ def report_block(args, runs, rows, context):
 
 
 def write_report(path, block, section):
-    """Replaces the section's generated part (one per Qt version), or adds it
-    after the last one."""
-    text = ''
-    if os.path.exists(path):
-        with open(path) as f:
-            text = f.read()
+    """Replaces the section's generated part (one per Qt version and page),
+    or adds it after the last one. Benches of both Qt versions may run at
+    once: the file is locked while it is rewritten."""
+    with open(path, 'a+') as f:
+        fcntl.flock(f, fcntl.LOCK_EX)
+        f.seek(0)
+        text = f.read()
+        f.seek(0)
+        f.truncate()
+        f.write(updated_report(text, block, section))
+
+
+def updated_report(text, block, section):
     begin = f'<!-- scripts/bench writes from here: {section} -->'
     end = f'<!-- scripts/bench writes up to here: {section} -->'
     generated = f'{begin}\n{block}\n{end}'
@@ -270,5 +310,4 @@ def write_report(path, block, section):
         last = text.rfind('<!-- scripts/bench writes up to here')
         at = text.index('-->', last) + 3 if last >= 0 else len(text)
         text = f'{text[:at]}\n\n### {section}\n\n{generated}\n{text[at:]}'
-    with open(path, 'w') as f:
-        f.write(text)
+    return text

@@ -52,13 +52,75 @@ class Operator:
         self._request('DELETE', '/_demo/beacons')
 
 
-def start_operator(executable, port, logs):
+def start_operator(executable, port, logs, game_folder=None):
     """The demo operator in its self-entering mode, its output in the logs:
-    the process and its log file."""
+    the process and its log file. With a game folder, that is the game."""
     log_file = open(os.path.join(logs, 'operator.log'), 'w')
-    proc = subprocess.Popen([executable, '--port', str(port), '--auto-enter', '--quiet'],
-                            stdout=log_file, stderr=subprocess.STDOUT)
+    command = [executable, '--port', str(port), '--auto-enter', '--quiet']
+    if game_folder:
+        command += ['--game', game_folder]
+    proc = subprocess.Popen(command, stdout=log_file, stderr=subprocess.STDOUT)
     return proc, log_file
+
+
+# --- the game pages --------------------------------------------------------------
+
+BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
+
+# The games the bench can serve: the demo operator's own, or a page of
+# tools/bench/pages on a real engine from tools/bench/node_modules (the
+# versions pinned in package-lock.json). name -> (title, engine file, page
+# script, renderer the page asks for).
+PAGES = {
+    'demo': ('the demo operator\'s game', None, None, None),
+    'phaser-canvas': ('Phaser 3, Canvas renderer', 'phaser/dist/phaser.min.js', 'phaser-page.js', 'canvas'),
+    'phaser-webgl': ('Phaser 3, WebGL renderer', 'phaser/dist/phaser.min.js', 'phaser-page.js', 'webgl'),
+    'pixi-canvas': ('PixiJS 8, Canvas renderer', 'pixi.js/dist/pixi.min.js', 'pixi-page.js', 'canvas'),
+    'pixi-webgl': ('PixiJS 8, WebGL renderer', 'pixi.js/dist/pixi.min.js', 'pixi-page.js', 'webgl'),
+}
+
+PAGE_HTML = """<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>bench: {title}</title>
+<style>html, body {{ margin: 0; height: 100%; overflow: hidden; background: #1d2b3a; }} canvas {{ display: block; }}</style>
+</head>
+<body>
+<script>window.benchRenderer = '{renderer}';</script>
+<script src="engine.js"></script>
+<script src="sprites.js"></script>
+<script src="{script}"></script>
+</body>
+</html>
+"""
+
+
+def engine_version(engine):
+    """The installed version of the engine file's package."""
+    package = engine.split('/dist/')[0]
+    with open(os.path.join(BENCH_DIR, 'node_modules', package, 'package.json')) as f:
+        return f"{package} {json.load(f)['version']}"
+
+
+def prepare_page(name, logs):
+    """The folder the operator serves as the game for a page (None for the
+    demo game): its index.html, its scripts and the engine."""
+    title, engine, script, renderer = PAGES[name]
+    if not engine:
+        return None
+    engine_path = os.path.join(BENCH_DIR, 'node_modules', engine)
+    if not os.path.exists(engine_path):
+        raise RunError(f'{engine_path} is missing: scripts/bench installs it (npm ci in tools/bench)')
+    folder = os.path.join(logs, f'page-{name}')
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    with open(os.path.join(folder, 'index.html'), 'w') as f:
+        f.write(PAGE_HTML.format(title=title, renderer=renderer, script=script))
+    shutil.copy(engine_path, os.path.join(folder, 'engine.js'))
+    for own in ('sprites.js', script):
+        shutil.copy(os.path.join(BENCH_DIR, 'pages', own), os.path.join(folder, own))
+    return folder
 
 
 def wait_for_operator(proc, log_file, port):
@@ -181,12 +243,21 @@ class Bench:
                 # Painted as the client paints on this machine, so that the
                 # floor is the engine's cost and not GL emulated on the CPU.
                 env.setdefault('QT_QUICK_BACKEND', 'software')
+            if self.args.client_args:
+                # The engine run as the client runs it.
+                env['QTWEBENGINE_CHROMIUM_FLAGS'] = ' '.join(
+                    filter(None, [env.get('QTWEBENGINE_CHROMIUM_FLAGS', ''), self.args.client_args]))
             return ([self.args.floor, f'{self.operator.origin}/wd/?enter=direct',
                      '{}x{}'.format(*self.game_size)], env)
         w, h, x, y = self.window
+        switches = BROWSER_SWITCHES
+        if self.args.browser_gpu:
+            # As a browser on a machine with graphics hardware: OpenGL (here
+            # Mesa's, which Chromium otherwise refuses) for all it draws.
+            switches = [s for s in switches if s != '--disable-gpu'] + ['--ignore-gpu-blocklist']
         command = [self.args.browser, f'--app={self.operator.origin}/wd/?enter=direct',
                    f'--user-data-dir={os.path.join(scratch, "profile")}',
-                   f'--window-size={w},{h}', f'--window-position={x},{y}', *BROWSER_SWITCHES]
+                   f'--window-size={w},{h}', f'--window-position={x},{y}', *switches]
         if os.geteuid() == 0:
             command.append('--no-sandbox')
         return command, dict(os.environ)
@@ -233,10 +304,17 @@ class Bench:
         hidden = wait_for_report(self.operator, 'game-hidden', proc, HIDDEN_TIMEOUT_S, kind)
         result['hidden'] = hidden['hiddenTicks']
         result['visible'] = hidden['visibleTicks']
-        result['fps'] = (hidden.get('visibleFrames') or 0) / 5
-        result['webgl'] = bool(hidden.get('webgl'))
         if result['visible'] is None:
             raise RunError('the game was not visible for 5 s before it was hidden')
+        frames = hidden.get('visibleFrames') or 0
+        result['fps'] = frames / 5
+        result['webgl'] = bool(hidden.get('webgl'))
+        result['renderer'] = hidden.get('renderer')
+        # The engine's own drawing per frame, and the program's CPU per frame
+        # (its CPU span's, at the frame rate of the 5 s before hiding).
+        drawn = hidden.get('visibleDrawMs')
+        result['draw'] = drawn / frames if frames and drawn is not None else None
+        result['cpuPerFrame'] = result['cpu'] * 1000 / (result['fps'] * CPU_SPAN_S) if frames else None
         return result
 
     def run_retrying(self, kind, label):
@@ -274,6 +352,9 @@ class Bench:
 
 
 def describe(kind, result):
+    drawing = f", drawing {result['draw']:.1f} ms/frame" if result.get('draw') is not None else ''
+    renderer = f" ({result['renderer']})" if result.get('renderer') else ''
     return (f"start-up {result['startup']:.0f} ms, hand-off {result['handoff']:.0f} ms, "
             f"memory {result['memory']:.0f} MiB in {result['processes']} processes, "
-            f"CPU {result['cpu']:.2f} s at {result['fps']:.0f} frames/s, ticks {result['visible']} visible / {result['hidden']} hidden")
+            f"CPU {result['cpu']:.2f} s at {result['fps']:.1f} frames/s{drawing}{renderer}, "
+            f"ticks {result['visible']} visible / {result['hidden']} hidden")

@@ -221,6 +221,11 @@ void DemoOperator::setAutoEnter(bool on)
     m_impl->m_site.setAutoEnter(on);
 }
 
+void DemoOperator::setGameFolder(const QString &folder)
+{
+    m_impl->m_site.setGameFolder(folder);
+}
+
 bool DemoOperator::autoEnters() const
 {
     return m_impl->m_site.autoEnters();

@@ -84,6 +84,11 @@ public:
     // their own timings to the beacon endpoint.
     void setAutoEnter(bool on);
     bool autoEnters() const;
+    // Serves the game from this folder instead of the built-in one (its
+    // index.html at /game/, with the self-entering script where that mode is
+    // on, and its other files below /game/); for the bench's engine pages.
+    // Set before start().
+    void setGameFolder(const QString &folder);
 
     // What pages sent to POST /_demo/beacon, oldest first (at most
     // MaxBeacons kept); GET /_demo/beacons lists them as a JSON array of

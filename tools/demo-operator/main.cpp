@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -57,7 +58,13 @@ int main(int argc, char *argv[])
             u"Serves FILE for the request target TARGET (path and query, as sent), ahead of the "
             u"site; for tests that need a page of their own. Repeatable."_s,
             u"TARGET FILE"_s);
+    const QCommandLineOption gameOption(
+            u"game"_s,
+            u"Serves the game from FOLDER instead of the built-in one: its index.html at /game/, "
+            u"its other files below /game/ (the bench's engine pages)."_s,
+            u"FOLDER"_s);
     parser.addOption(portOption);
+    parser.addOption(gameOption);
     parser.addOption(quietOption);
     parser.addOption(autoEnterOption);
     parser.addOption(serveOption);
@@ -101,12 +108,20 @@ int main(int argc, char *argv[])
         extraPages.append({target, file.readAll()});
     }
 
+    const QString gameFolder = parser.value(gameOption);
+    if (parser.isSet(gameOption) && !QFileInfo::exists(gameFolder + u"/index.html"_s)) {
+        printError(u"no index.html in the game folder '%1'"_s.arg(gameFolder));
+        return 2;
+    }
+
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
 
     DemoOperator server;
     server.setQuiet(parser.isSet(quietOption));
     server.setAutoEnter(parser.isSet(autoEnterOption));
+    if (parser.isSet(gameOption))
+        server.setGameFolder(gameFolder);
     for (const ExtraPage &page : std::as_const(extraPages))
         server.addPage(page.target, "text/html; charset=utf-8", page.body);
     if (!server.start(quint16(port))) {

@@ -1,6 +1,8 @@
 #include "siteroutes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <httplib.h>
 
@@ -125,6 +127,35 @@ void addBenchScript(QByteArray &page, const QByteArray &path)
         page.insert(end, "<script>\n" + readResource(script) + "</script>\n");
 }
 
+// A name inside the game folder: plain parts, none of them empty, hidden or
+// leading out of it.
+bool isGameFileName(const QByteArray &name)
+{
+    if (name.isEmpty() || name.contains('\\') || name.contains('\0'))
+        return false;
+    const QList<QByteArray> parts = name.split('/');
+    return std::all_of(parts.cbegin(), parts.cend(),
+                       [](const QByteArray &part) { return !part.isEmpty() && !part.startsWith('.'); });
+}
+
+const char *contentTypeOf(const QByteArray &name)
+{
+    static const QList<std::pair<QByteArray, const char *>> types = {
+        { ".html", "text/html; charset=utf-8" },
+        { ".js", "text/javascript; charset=utf-8" },
+        { ".mjs", "text/javascript; charset=utf-8" },
+        { ".css", "text/css; charset=utf-8" },
+        { ".json", "application/json" },
+        { ".svg", "image/svg+xml" },
+        { ".png", "image/png" },
+    };
+    for (const auto &[suffix, type] : types) {
+        if (name.endsWith(suffix))
+            return type;
+    }
+    return "application/octet-stream";
+}
+
 } // namespace
 
 QByteArray DemoOperator::loginCookie(const QString &player)
@@ -239,10 +270,41 @@ void SiteRoutes::serveLogin(const httplib::Request &req, httplib::Response &res)
     res.set_header("Set-Cookie", setLoginCookie(req));
 }
 
+bool SiteRoutes::serveGameFolder(const QByteArray &path, const httplib::Request &req,
+                                 httplib::Response &res) const
+{
+    if (m_gameFolder.isEmpty() || !path.startsWith("/game/"))
+        return false;
+    if (req.method != "GET" && req.method != "HEAD") {
+        res.status = 405;
+        res.set_header("Allow", "GET, HEAD");
+        return true;
+    }
+    const QByteArray name = path == "/game/" ? "index.html"_ba : path.mid(6);
+    QFile file(QDir(m_gameFolder).filePath(QString::fromUtf8(name)));
+    if (!isGameFileName(name) || QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly)) {
+        res.status = 404;
+        setBody(res, readResource("notfound.html"), "text/html; charset=utf-8");
+        return true;
+    }
+    QByteArray body = file.readAll();
+    res.status = 200;
+    res.set_header("Cache-Control", "no-cache");
+    if (path == "/game/") {
+        res.set_header("Set-Cookie", setLoginCookie(req));
+        if (m_autoEnter)
+            addBenchScript(body, path);
+    }
+    setBody(res, body, contentTypeOf(name));
+    return true;
+}
+
 void SiteRoutes::servePage(const httplib::Request &req, httplib::Response &res) const
 {
     const bool read = req.method == "GET" || req.method == "HEAD";
     const QByteArray path = QByteArray::fromStdString(req.path);
+    if (serveGameFolder(path, req, res))
+        return;
 
     const SiteFile *file = nullptr;
     static const SiteFile home { "index.html", "text/html; charset=utf-8", Caching::Revalidate };

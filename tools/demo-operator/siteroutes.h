@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QString>
 
 #include <atomic>
 #include <mutex>
@@ -33,6 +34,9 @@ public:
     // The lobby and the game get the bench's scripts.
     void setAutoEnter(bool on) { m_autoEnter = on; }
     bool autoEnters() const { return m_autoEnter; }
+    // The game from a folder instead of the built-in one: /game/ is its
+    // index.html, /game/NAME its file NAME. Set before serving.
+    void setGameFolder(const QString &folder) { m_gameFolder = folder; }
     // While set, slow answers in progress end at their next piece.
     void setStopping(bool stopping) { m_stopping = stopping; }
 
@@ -47,9 +51,11 @@ private:
     bool serveDownload(const httplib::Request &req, httplib::Response &res) const;
     void serveLogin(const httplib::Request &req, httplib::Response &res) const;
     void servePage(const httplib::Request &req, httplib::Response &res) const;
+    bool serveGameFolder(const QByteArray &path, const httplib::Request &req, httplib::Response &res) const;
 
     std::atomic<bool> m_autoEnter { false };
     std::atomic<bool> m_stopping { false };
+    QString m_gameFolder;
     mutable std::mutex m_mutex;
     QHash<QByteArray, Fixture> m_fixtures;
 };

@@ -40,5 +40,4 @@ WINDOWS_TEST(systemAnswers)
     const bool first = hasGraphicsDevice();
     std::printf("       graphics device: %s\n", first ? "yes" : "no");
     CHECK(hasGraphicsDevice() == first);
-    leaveOpenGLUnloaded();
 }
