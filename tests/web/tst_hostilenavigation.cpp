@@ -329,8 +329,9 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(([&] {
                                       if (!probe->up && probe->answers == asked) {
                                           ++asked;
-                                          lobby()->runAsyncScript(u"1"_s, [probe](bool fulfilled, const QVariant &value) {
-                                              probe->up = fulfilled;
+                                          // Up before the page's body is read: the link must be there too.
+                                          lobby()->runAsyncScript(u"document.links.length"_s, [probe](bool fulfilled, const QVariant &value) {
+                                              probe->up = fulfilled && value.toInt() > 0;
                                               probe->last = value.toString();
                                               ++probe->answers;
                                           });
