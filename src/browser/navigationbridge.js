@@ -45,14 +45,9 @@
         };
         // One channel per document: the client's other scripts in this world
         // reach its objects through this promise.
-        tellWritten = function (address, told) {
-            if (!bridge)
-                return false;
-            if (told)
-                bridge.written(address, told);
-            else
+        tellWritten = function (address) {
+            if (bridge)
                 bridge.written(address);
-            return true;
         };
         // A window opened by a page starts with a blank document that gets
         // no transport: it has nothing to tell, and its next document has one.
@@ -122,21 +117,6 @@
         return base.slice(0, base.lastIndexOf('/') + 1) + reference;
     }
 
-    var heldBack = null;
-
-    // What the client reads an address as: escaped letters, digits and
-    // -._~ decoded.
-    function decodedPlainly(address) {
-        return address.replace(/%([0-9A-Fa-f]{2})/g, function (escape, hex) {
-            var c = String.fromCharCode(parseInt(hex, 16));
-            return /[A-Za-z0-9\-._~]/.test(c) ? c : escape;
-        });
-    }
-
-    function marksOnlyDecoded(address) {
-        return !markedWebAddress(address) && markedWebAddress(decodedPlainly(address));
-    }
-
     function writtenForm(address) {
         var link = followedLink;
         followedLink = null;
@@ -149,31 +129,8 @@
             if (isTop && WEB.test(address)) {
                 // Left to the engine, but with the address as written: the
                 // client reads marks in it, not in the engine's decoded one.
-                if (!marks.length)
-                    return;
-                if (address === heldBack) {
-                    heldBack = null; // the client has its spelling already
-                    return;
-                }
-                var written = writtenForm(address);
-                // Where decoding alone makes a mark, the client must have the
-                // spelling before the engine asks it about the request: the
-                // two travel apart. Such a link waits for the client's word,
-                // a moment at most.
-                var gone = false;
-                var go = function () {
-                    if (gone)
-                        return;
-                    gone = true;
-                    heldBack = address;
-                    location.assign(address);
-                };
-                if (event.cancelable && !event.formData && marksOnlyDecoded(written) && tellWritten(written, go)) {
-                    event.preventDefault();
-                    setTimeout(go, 2000);
-                    return;
-                }
-                tellWritten(written);
+                if (marks.length)
+                    tellWritten(writtenForm(address));
                 return;
             }
             if (!reportable(address))
