@@ -507,7 +507,9 @@ private slots:
         for (int crash = 1; crash <= crashes; ++crash) {
             const int fetches = m_operator->requestCount(path, "GET");
             QSignalSpy terminated(popup->page(), &QWebEnginePage::renderProcessTerminated);
-            QVERIFY2(killRenderer(popup->page()), qPrintable(u"crash %1"_s.arg(crash)));
+            // The reload's renderer may not have started yet when its request is seen.
+            QTRY_VERIFY2_WITH_TIMEOUT(killRenderer(popup->page()), qPrintable(u"crash %1: no renderer to end"_s.arg(crash)),
+                                      LoadTimeout);
             QVERIFY2(terminated.wait(LoadTimeout), qPrintable(u"crash %1 not seen"_s.arg(crash)));
             if (stops && crash == crashes)
                 break;
