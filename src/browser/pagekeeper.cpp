@@ -39,6 +39,12 @@ void PageKeeper::followFailedLoads()
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
             return;
+        // Failed with no error at all: the load was stopped or another one
+        // took its place (a lobby left blank at the hand-off reports its
+        // stopped load so). Nothing to show, and retrying would bring back
+        // what was left.
+        if (info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain)
+            return;
         const bool httpStatus = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
         const FailedLoad failed =
             judgeFailedLoad(httpStatus ? info.errorCode() : 0, info.isErrorPage(), info.errorString());

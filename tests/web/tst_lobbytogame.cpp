@@ -1,4 +1,6 @@
 #include "clientwindows.h"
+#include "browser/pagekeeper.h"
+#include "forms/pagepanel.h"
 #include "forms/popupbrowserwindow.h"
 #include "logcount.h"
 #include "webtest.h"
@@ -395,12 +397,18 @@ private slots:
         QFETCH(bool, discarded);
 
         QVERIFY(openLauncher(channelId, lobbyPath));
+        PageKeeper *keeper = launcher()->findChild<PagePanel *>()->keeper();
+        QSignalSpy errors(keeper, &PageKeeper::errorShown);
         QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
         const auto expected = discarded ? QWebEnginePage::LifecycleState::Discarded
                                         : QWebEnginePage::LifecycleState::Active;
         if (discarded) {
             QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
             QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+            // Its load stopped at the hand-off is no failure: a retry of it
+            // would wake the page and keep its renderer.
+            QVERIFY2(!keeper->isShowingError() && errors.isEmpty(),
+                     qPrintable(u"the lobby left blank showed an error: "_s + errors.value(0).value(0).toString()));
             // Woken while the launcher is away (the engine does so when the
             // game's view is shown): it goes back to rest.
             lobby()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
