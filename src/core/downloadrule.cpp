@@ -12,12 +12,16 @@ Verdict decide(const Request &request, std::chrono::milliseconds window)
 {
     if (!request.pageAlive)
         return Verdict::Drop;
-    if (request.fromPopup || request.allowedByPlayer)
+    if (request.allowedByPlayer)
         return Verdict::Start;
     const bool ownDocument = !request.initiator.isEmpty() && request.initiator == request.document;
     const bool followsInput = request.sinceInput && *request.sinceInput >= std::chrono::milliseconds(0)
         && *request.sinceInput <= window;
     if (ownDocument && followsInput)
+        return Verdict::Start;
+    // Later ones are asked, as a browser asks before a site downloads several
+    // files: a pop-up could otherwise fill the folder without a click.
+    if (request.fromPopup && request.firstInPopup)
         return Verdict::Start;
     if (request.sentAsPost)
         return Verdict::RefusePost;

@@ -9,7 +9,8 @@
 // first, or is refused. Pages are untrusted: the engine says which origin
 // started the request, and only a request of the page's own document, just
 // after the player's own click or key in that page's window, counts as the
-// player's. A frame of another origin never borrows the player's input.
+// player's, and one click or key lets one download start. A frame of another
+// origin never borrows the player's input.
 namespace DownloadRule {
 
 // The player's click or key counts for this long, as a browser's activation.
@@ -22,8 +23,11 @@ struct Request
     // The window's page is known and alive; a request whose page or frame
     // has gone is dropped.
     bool pageAlive = false;
-    // A pop-up downloads as a browser does: it has its own row and host strip.
+    // A pop-up downloads as a browser tab does, in its own rows under its
+    // host strip: its first download starts by itself.
     bool fromPopup = false;
+    // No download of the pop-up has started yet.
+    bool firstInPopup = false;
     // The player allowed this very request before it was made again.
     bool allowedByPlayer = false;
     // Sent with a body: it cannot be made again without it.

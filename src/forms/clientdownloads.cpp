@@ -111,6 +111,9 @@ void ClientDownloads::take(QWebEngineDownloadRequest *download)
     DownloadRule::Request request;
     request.pageAlive = page != nullptr;
     request.fromPopup = popup != nullptr;
+    std::erase_if(m_popupsThatDownloaded, [](const QPointer<PopupBrowserWindow> &seen) { return seen.isNull(); });
+    request.firstInPopup = popup && std::find(m_popupsThatDownloaded.cbegin(), m_popupsThatDownloaded.cend(), popup)
+        == m_popupsThatDownloaded.cend();
     request.allowedByPlayer = m_allowed.remove(download->url());
     request.sentAsPost = record && record->method == "POST";
     request.initiator = record ? record->initiator : QString();
@@ -141,9 +144,11 @@ void ClientDownloads::take(QWebEngineDownloadRequest *download)
         ask(download, page, cleaned);
         return;
     case DownloadRule::Verdict::Start:
-        if (!popup && !request.allowedByPlayer)
+        if (!request.allowedByPlayer)
             m_input->consume();
-        if (!popup)
+        if (popup)
+            m_popupsThatDownloaded.emplace_back(popup);
+        else
             showWindow(window);
         start(download, popup ? popup->downloads() : m_window.get(), cleaned);
         return;

@@ -2,17 +2,20 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "browser/playerinput.h"
 
 class DownloadItem;
 class DownloadShelf;
+class PopupBrowserWindow;
 class PlayerInput;
 class QWebEngineDownloadRequest;
 class QWebEnginePage;
@@ -86,5 +89,7 @@ private:
     Burst m_dropped;
     // Addresses the player allowed to download, until they are asked for.
     QSet<QUrl> m_allowed;
+    // Pop-ups whose first download has started: later ones need the player.
+    std::vector<QPointer<PopupBrowserWindow>> m_popupsThatDownloaded;
     bool m_windowPlaced = false;
 };

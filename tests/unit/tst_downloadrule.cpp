@@ -46,7 +46,17 @@ private slots:
 
         auto popup = request(ad, std::nullopt);
         popup.fromPopup = true;
-        QTest::newRow("pop-up, as a browser") << popup << Verdict::Start;
+        popup.firstInPopup = true;
+        QTest::newRow("pop-up's first download, as a browser") << popup << Verdict::Start;
+        auto popupAgain = request(lobby, std::nullopt);
+        popupAgain.fromPopup = true;
+        QTest::newRow("pop-up's later download, no input") << popupAgain << Verdict::Ask;
+        auto popupClicked = request(lobby, 100ms);
+        popupClicked.fromPopup = true;
+        QTest::newRow("pop-up's later download just after the player's key") << popupClicked << Verdict::Start;
+        auto popupFrame = request(ad, 100ms);
+        popupFrame.fromPopup = true;
+        QTest::newRow("pop-up's later download by another origin's frame after a key") << popupFrame << Verdict::Ask;
         auto allowed = request(ad, std::nullopt);
         allowed.allowedByPlayer = true;
         QTest::newRow("allowed by the player") << allowed << Verdict::Start;

@@ -295,6 +295,31 @@ private slots:
         QCOMPARE(items.at(1)->fileName(), u"quelvard-patch (1).bin"_s);
     }
 
+    // A pop-up's first download starts by itself, as in a browser; after it
+    // each one needs the player's own click or key, or is asked.
+    void popupDownloadsOnceByItselfThenOnePerInput()
+    {
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        DownloadItem *first = startDownloadUnasked(popup->page(), QString::fromLatin1(DemoOperator::PatchPath));
+        QVERIFY(first);
+        QVERIFY(!first->isAsking());
+        QTRY_COMPARE_WITH_TIMEOUT(first->statusText(), Completed, DownloadTimeout);
+
+        DownloadItem *second = startDownloadUnasked(popup->page(), QString::fromLatin1(DemoOperator::PatchPath));
+        QVERIFY(second);
+        QVERIFY2(second->isAsking(), "a pop-up's second download started without the player");
+        DownloadItem *clicked = startDownload(popup->page(), DemoOperator::PatchPath);
+        QVERIFY(clicked);
+        QVERIFY(!clicked->isAsking());
+        QTRY_COMPARE_WITH_TIMEOUT(clicked->statusText(), Completed, DownloadTimeout);
+        // The key let one download start, not two.
+        DownloadItem *after = startDownloadUnasked(popup->page(), QString::fromLatin1(DemoOperator::PatchPath));
+        QVERIFY(after);
+        QVERIFY(after->isAsking());
+        QCOMPARE(filesInFolder(), (QStringList{u"quelvard-patch (1).bin"_s, u"quelvard-patch.bin"_s}));
+    }
+
     void twoOfTheSameAtOnceKeepBoth()
     {
         PopupBrowserWindow *popup = openPopup();
