@@ -19,8 +19,9 @@ Verdict decide(const Request &request, std::chrono::milliseconds window)
         && *request.sinceInput <= window;
     if (ownDocument && followsInput)
         return Verdict::Start;
-    // Later ones are asked, as a browser asks before a site downloads several
-    // files: a pop-up could otherwise fill the folder without a click.
+    // A pop-up's first download starts by itself, as in a browser; the later
+    // ones without the player's input are asked, as a browser asks before a
+    // site downloads several files, or a pop-up could fill the folder.
     if (request.fromPopup && request.firstInPopup)
         return Verdict::Start;
     if (request.sentAsPost)

@@ -146,10 +146,10 @@ void ClientDownloads::take(QWebEngineDownloadRequest *download)
     case DownloadRule::Verdict::Start:
         if (!request.allowedByPlayer)
             m_input->consume();
-        if (popup)
-            m_popupsThatDownloaded.emplace_back(popup);
-        else
+        if (!popup)
             showWindow(window);
+        else if (request.firstInPopup)
+            m_popupsThatDownloaded.emplace_back(popup);
         start(download, popup ? popup->downloads() : m_window.get(), cleaned);
         return;
     }

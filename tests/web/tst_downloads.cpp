@@ -318,6 +318,10 @@ private slots:
         QVERIFY(after);
         QVERIFY(after->isAsking());
         QCOMPARE(filesInFolder(), (QStringList{u"quelvard-patch (1).bin"_s, u"quelvard-patch.bin"_s}));
+        // The questions are the download window's: the next test's starts empty.
+        for (DownloadItem *question : {second, after})
+            QTest::mouseClick(question->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
+        emptyDownloadWindow();
     }
 
     void twoOfTheSameAtOnceKeepBoth()
