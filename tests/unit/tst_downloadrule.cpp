@@ -44,19 +44,19 @@ private slots:
         goneAllowed.allowedByPlayer = true;
         QTest::newRow("page gone, allowed before") << goneAllowed << Verdict::Drop;
 
-        auto popup = request(ad, std::nullopt);
-        popup.fromPopup = true;
-        popup.firstInPopup = true;
-        QTest::newRow("pop-up's first download, as a browser") << popup << Verdict::Start;
-        auto popupAgain = request(lobby, std::nullopt);
-        popupAgain.fromPopup = true;
-        QTest::newRow("pop-up's later download, no input") << popupAgain << Verdict::Ask;
-        auto popupClicked = request(lobby, 100ms);
-        popupClicked.fromPopup = true;
-        QTest::newRow("pop-up's later download just after the player's key") << popupClicked << Verdict::Start;
-        auto popupFrame = request(ad, 100ms);
-        popupFrame.fromPopup = true;
-        QTest::newRow("pop-up's later download by another origin's frame after a key") << popupFrame << Verdict::Ask;
+        const auto popup = [&](const QString &initiator, std::optional<std::chrono::milliseconds> since,
+                               bool first) {
+            DownloadRule::Request r = request(initiator, since);
+            r.fromPopup = true;
+            r.firstInPopup = first;
+            return r;
+        };
+        QTest::newRow("pop-up's first download, as a browser") << popup(ad, std::nullopt, true) << Verdict::Start;
+        QTest::newRow("pop-up's later download, no input") << popup(lobby, std::nullopt, false) << Verdict::Ask;
+        QTest::newRow("pop-up's later download just after the player's key")
+            << popup(lobby, 100ms, false) << Verdict::Start;
+        QTest::newRow("pop-up's later download by another origin's frame after a key")
+            << popup(ad, 100ms, false) << Verdict::Ask;
         auto allowed = request(ad, std::nullopt);
         allowed.allowedByPlayer = true;
         QTest::newRow("allowed by the player") << allowed << Verdict::Start;
