@@ -131,14 +131,6 @@ private:
         return entries;
     }
 
-    // The next test's download window starts empty.
-    void emptyDownloadWindow()
-    {
-        m_downloads->window()->hide();
-        for (DownloadItem *item : m_downloads->window()->items())
-            item->findChild<QPushButton *>(u"removeButton"_s)->click();
-    }
-
     static bool hasEnded(DownloadItem *item)
     {
         return item->findChild<QPushButton *>(u"removeButton"_s)->isVisibleTo(item);
@@ -318,10 +310,6 @@ private slots:
         QVERIFY(after);
         QVERIFY(after->isAsking());
         QCOMPARE(filesInFolder(), (QStringList{u"quelvard-patch (1).bin"_s, u"quelvard-patch.bin"_s}));
-        // The questions are the download window's: the next test's starts empty.
-        for (DownloadItem *question : {second, after})
-            QTest::mouseClick(question->findChild<QPushButton *>(u"cancelButton"_s), Qt::LeftButton);
-        emptyDownloadWindow();
     }
 
     void twoOfTheSameAtOnceKeepBoth()
@@ -499,7 +487,6 @@ private slots:
         QTRY_VERIFY(!cancel->visibleRegion().isEmpty());
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(running->statusText(), Cancelled, DownloadTimeout);
-        emptyDownloadWindow();
     }
 
     // No download runs on without a row the player can see.
@@ -542,8 +529,6 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
         QVERIFY(!window || !window->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
-        if (!fromPopup)
-            emptyDownloadWindow();
     }
 
     // A "nothing came" check ends with this: a download the player starts
