@@ -8,13 +8,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -741,6 +744,45 @@ private slots:
         const auto restored = client->Get("/kefu.html");
         QVERIFY(restored);
         QVERIFY(body(restored).contains("<title>Quelvard 客服中心</title>"));
+    }
+
+    // A held answer waits, already counted, while the rest of the site
+    // answers; a release lets it go, and a stop ends one still held.
+    void heldAnswersWaitForRelease()
+    {
+        DemoOperator server;
+        server.setQuiet(true);
+        QVERIFY(server.start());
+        server.holdAnswers(QString::fromLatin1(DemoOperator::PatchPath));
+        const QString held = QString::fromLatin1(DemoOperator::PatchPath) + u"?n=1"_s;
+        std::atomic<int> status { 0 };
+        std::thread waiting([&] {
+            auto client = clientFor(server);
+            client->set_read_timeout(60);
+            const auto result = client->Get(held.toStdString());
+            status = result ? result->status : -1;
+        });
+        const auto join = qScopeGuard([&] { server.releaseAnswers(); waiting.join(); });
+        QTRY_COMPARE(server.requestCount(held), 1);
+        const auto other = clientFor(server)->Get("/wd/");
+        QVERIFY(other);
+        QCOMPARE(other->status, 200);
+        QCOMPARE(status.load(), 0);
+        server.releaseAnswers();
+        QTRY_COMPARE(status.load(), 200);
+
+        // stop() waits for the server's threads: it would not return while
+        // an answer stayed held.
+        server.holdAnswers(QString::fromLatin1(DemoOperator::SlowPath));
+        std::thread stopped([&] {
+            auto client = clientFor(server);
+            client->set_read_timeout(60);
+            client->Get(DemoOperator::SlowPath);
+        });
+        QTRY_COMPARE(server.requestCount(QString::fromLatin1(DemoOperator::SlowPath)), 1);
+        server.stop();
+        QVERIFY(!server.isRunning());
+        stopped.join();
     }
 
     void twoServersAtOnce()

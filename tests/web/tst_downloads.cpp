@@ -682,9 +682,11 @@ private slots:
         QTest::addColumn<int>("removeAfterMs");
         QTest::newRow("200 frames at a download's address, removed after 300 ms") << false << 200 << 300;
         QTest::newRow("100 frames at a download's address, removed after 3 s") << false << 100 << 3000;
-        // The download outlives its frame: the engine asks for it once the
-        // answer comes, when the frame has long gone.
-        QTest::newRow("50 frames clicking a download link, each removed at once") << true << 50 << 0;
+        // The download outlives its frame: the server holds the answers until
+        // the frames have gone, so that the engine asks the client for each
+        // when its frame is no more. Fewer than the engine's six connections
+        // to a host, so that every one reaches the server while held.
+        QTest::newRow("5 frames clicking a download link, removed while the answers are held") << true << 5 << 0;
     }
 
     void floodFromRemovedFrames()
@@ -699,6 +701,9 @@ private slots:
         // The ad's script makes the frames: they are the ad's requests.
         const QString adOrigin = u"http://localhost:%1"_s.arg(m_operator->port());
         const QString target = (byLink ? adOrigin : m_operator->origin()) + QString::fromLatin1(DemoOperator::PatchPath);
+        // Link frames stay until the lobby says so; the others go after the
+        // time given. The marker then comes from the lobby's host, whose
+        // connections no held answer takes.
         const QString flood = uR"(
             const made = [];
             for (let i = 0; i < %1; ++i) {
@@ -712,45 +717,51 @@ private slots:
                     a.download = '';
                     f.contentDocument.body.appendChild(a);
                     a.click();
-                    f.remove();
-                } else {
-                    made.push(f);
                 }
+                made.push(f);
             }
-            setTimeout(() => { made.forEach(f => f.remove()); fetch('/flood-removed'); }, %3);
-        )"_s.arg(frames).arg(target).arg(removeAfterMs).arg(byLink ? u"true"_s : u"false"_s);
+            const removeAll = () => {
+                made.forEach(f => f.remove());
+                fetch('%5/flood-removed', { mode: 'no-cors' });
+            };
+            if (%4)
+                addEventListener('message', e => { if (e.data === 'remove') removeAll(); });
+            else
+                setTimeout(removeAll, %3);
+        )"_s.arg(frames).arg(target).arg(removeAfterMs).arg(byLink ? u"true"_s : u"false"_s, m_operator->origin());
         m_operator->addPage(u"/flood.html"_s, "text/html",
                             "<!DOCTYPE html><title>flood</title><body><script>" + flood.toUtf8() + "</script>");
-        const auto unserve = qScopeGuard([&] { m_operator->removePage(u"/flood.html"_s); });
         m_operator->addPage(u"/flood-removed"_s, "text/plain", "ok");
-        page->runScript(u"document.getElementById('ad').src = '%1/flood.html';"_s.arg(adOrigin));
-        // The frames are gone; then the marker.
-        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/flood-removed"_s) == 1, DownloadTimeout);
-        const auto questions = [this] {
-            const QList<DownloadItem *> items = m_downloads->window()->items();
-            return int(std::count_if(items.cbegin(), items.cend(), [](DownloadItem *i) { return i->isAsking(); }));
-        };
-        const auto heard = [&] { return m_downloads->droppedCount() + m_downloads->refusedCount() + questions(); };
+        if (byLink)
+            m_operator->holdAnswers(QString::fromLatin1(DemoOperator::PatchPath));
+        const auto unserve = qScopeGuard([&] {
+            m_operator->releaseAnswers();
+            m_operator->removePage(u"/flood.html"_s);
+        });
         const auto sent = [&] {
             int n = 0;
             for (int i = 0; i < frames; ++i)
                 n += m_operator->requestCount(QString::fromLatin1(DemoOperator::PatchPath) + u"?n="_s + QString::number(i));
             return n;
         };
+        page->runScript(u"document.getElementById('ad').src = '%1/flood.html';"_s.arg(adOrigin));
         if (byLink) {
-            // The engine lets most such clicks go with their frames; one the
-            // server answered mostly comes to the client after its frame
-            // went, but the engine may also let it go unheard.
-            QVERIFY2(QTest::qWaitFor([&] { return sent() > 0; }, DownloadTimeout), "the server answered none");
-            if (!QTest::qWaitFor([&] { return heard() == sent(); }, DownloadTimeout))
-                qInfo("%d of the answered downloads went unheard", sent() - heard());
-            QVERIFY2(heard() <= sent() && heard() > 0,
-                     qPrintable(u"the server answered %1 of %2, the client heard of %3"_s.arg(sent()).arg(frames).arg(heard())));
-            // Mostly dropped, their frames gone; on a busy machine the
-            // engine may ask for one while its frame is still being removed,
-            // and that one is asked about like any other.
-            QVERIFY2(m_downloads->droppedCount() > 0,
-                     qPrintable(u"none of the %1 heard of was dropped"_s.arg(heard())));
+            QVERIFY2(QTest::qWaitFor([&] { return sent() == frames; }, DownloadTimeout),
+                     qPrintable(u"the server holds %1 of the %2 downloads"_s.arg(sent()).arg(frames)));
+            page->runScript(u"document.getElementById('ad').contentWindow.postMessage('remove', '*');"_s);
+        }
+        // The frames are gone; then the marker.
+        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/flood-removed"_s) == 1, DownloadTimeout);
+        m_operator->releaseAnswers();
+        const auto questions = [this] {
+            const QList<DownloadItem *> items = m_downloads->window()->items();
+            return int(std::count_if(items.cbegin(), items.cend(), [](DownloadItem *i) { return i->isAsking(); }));
+        };
+        if (byLink) {
+            const auto heard = [&] { return m_downloads->droppedCount() + m_downloads->refusedCount() + questions(); };
+            QVERIFY2(QTest::qWaitFor([&] { return heard() == frames; }, DownloadTimeout),
+                     qPrintable(u"the client heard of %1 of the %2 downloads"_s.arg(heard()).arg(frames)));
+            QCOMPARE(m_downloads->droppedCount(), frames);
         }
         QCOMPARE(filesAfterMarker(page), QStringList());
         QVERIFY2(questions() <= DownloadRule::MaxOpenQuestions, qPrintable(u"%1 questions"_s.arg(questions())));

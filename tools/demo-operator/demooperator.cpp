@@ -43,6 +43,8 @@ void DemoOperator::Private::configure(httplib::Server &server)
 {
     // httplib's default adds SO_REUSEPORT, which would let a second server
     // share a port that is already taken instead of failing to start.
+    // Held answers each keep a thread; the rest of the site must still answer.
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server.set_socket_options([](socket_t sock) {
         int yes = 1;
 #ifdef _WIN32
@@ -75,6 +77,7 @@ void DemoOperator::Private::configure(httplib::Server &server)
 
 void DemoOperator::Private::handle(const httplib::Request &req, httplib::Response &res)
 {
+    m_site.waitWhileHeld(req);
     // A test's own page wins even over the records' endpoints.
     if (m_site.serveFixture(req, res))
         return;
@@ -189,6 +192,16 @@ void DemoOperator::addPage(const QString &pathAndQuery, const QByteArray &conten
 void DemoOperator::removePage(const QString &pathAndQuery)
 {
     m_impl->m_site.removePage(pathAndQuery.toUtf8());
+}
+
+void DemoOperator::holdAnswers(const QString &path)
+{
+    m_impl->m_site.holdAnswers(path.toUtf8());
+}
+
+void DemoOperator::releaseAnswers()
+{
+    m_impl->m_site.releaseAnswers();
 }
 
 int DemoOperator::requestCount(const QString &pathAndQuery, const QByteArray &method) const

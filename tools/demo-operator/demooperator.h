@@ -68,6 +68,12 @@ public:
                  const QByteArray &body, const QList<Header> &extraHeaders = {});
     void removePage(const QString &pathAndQuery);
 
+    // Answers for this path (whatever the query) wait, already counted,
+    // until releaseAnswers() or stop(): a browser then waits for them while a
+    // test changes the page that asked. One path at a time.
+    void holdAnswers(const QString &path);
+    void releaseAnswers();
+
     // Requests seen for a target as sent on the request line (percent-encoded
     // as the client sent it); an empty method counts every method. The
     // server's own /_demo/ endpoints are not counted.

@@ -206,6 +206,33 @@ void SiteRoutes::removePage(const QByteArray &target)
     m_fixtures.remove(target);
 }
 
+void SiteRoutes::setStopping(bool stopping)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = stopping;
+        if (stopping)
+            m_heldPath.clear();
+    }
+    m_heldChanged.notify_all();
+}
+
+void SiteRoutes::holdAnswers(const QByteArray &path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_heldPath = path;
+    }
+    m_heldChanged.notify_all();
+}
+
+void SiteRoutes::waitWhileHeld(const httplib::Request &req) const
+{
+    const QByteArray path = QByteArray::fromStdString(req.path);
+    std::unique_lock lock(m_mutex);
+    m_heldChanged.wait(lock, [&] { return m_stopping || m_heldPath.isEmpty() || m_heldPath != path; });
+}
+
 void SiteRoutes::serve(const httplib::Request &req, httplib::Response &res) const
 {
     if (serveDownload(req, res))

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace httplib {
@@ -37,8 +38,16 @@ public:
     // The game from a folder instead of the built-in one: /game/ is its
     // index.html, /game/NAME its file NAME. Set before serving.
     void setGameFolder(const QString &folder) { m_gameFolder = folder; }
-    // While set, slow answers in progress end at their next piece.
-    void setStopping(bool stopping) { m_stopping = stopping; }
+    // While set, slow answers in progress end at their next piece, and held
+    // ones go; a stop forgets what was held.
+    void setStopping(bool stopping);
+
+    // Answers for this path, whatever the query, wait until released; an
+    // empty path holds none.
+    void holdAnswers(const QByteArray &path);
+    void releaseAnswers() { holdAnswers({}); }
+    // Returns once the request's answer is no longer held.
+    void waitWhileHeld(const httplib::Request &req) const;
 
 private:
     struct Fixture
@@ -58,4 +67,6 @@ private:
     QString m_gameFolder;
     mutable std::mutex m_mutex;
     QHash<QByteArray, Fixture> m_fixtures;
+    QByteArray m_heldPath;
+    mutable std::condition_variable m_heldChanged;
 };
