@@ -41,10 +41,10 @@ struct DemoOperator::Private
 
 void DemoOperator::Private::configure(httplib::Server &server)
 {
-    // httplib's default adds SO_REUSEPORT, which would let a second server
-    // share a port that is already taken instead of failing to start.
     // Held answers each keep a thread; the rest of the site must still answer.
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // httplib's default adds SO_REUSEPORT, which would let a second server
+    // share a port that is already taken instead of failing to start.
     server.set_socket_options([](socket_t sock) {
         int yes = 1;
 #ifdef _WIN32
