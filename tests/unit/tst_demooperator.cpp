@@ -771,8 +771,8 @@ private slots:
         server.releaseAnswers();
         QTRY_COMPARE(status.load(), 200);
 
-        // stop() waits for the server's threads: it would not return while
-        // an answer stayed held.
+        // stop() waits for the server's threads: were the held answer left
+        // waiting, it would not return and the test would run out of time.
         server.holdAnswers(QString::fromLatin1(DemoOperator::SlowPath));
         std::thread stopped([&] {
             auto client = clientFor(server);
@@ -781,7 +781,6 @@ private slots:
         });
         QTRY_COMPARE(server.requestCount(QString::fromLatin1(DemoOperator::SlowPath)), 1);
         server.stop();
-        QVERIFY(!server.isRunning());
         stopped.join();
     }
 

@@ -679,7 +679,7 @@ private slots:
     {
         QTest::addColumn<bool>("byLink"); // a download link clicked, else the frame's own address
         QTest::addColumn<int>("frames");
-        QTest::addColumn<int>("removeAfterMs");
+        QTest::addColumn<int>("removeAfterMs"); // link frames go when the test says
         QTest::newRow("200 frames at a download's address, removed after 300 ms") << false << 200 << 300;
         QTest::newRow("100 frames at a download's address, removed after 3 s") << false << 100 << 3000;
         // The download outlives its frame: the server holds the answers until
