@@ -4,10 +4,9 @@
 
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +40,16 @@ DownloadShelf::DownloadShelf(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(rows);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // The rows stay scrolled to the newest whenever the layout changes their
+    // height, until the player scrolls away from it; a new row follows again.
+    // The range is what the layout has placed, whenever that happens.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followNewest)
+            bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::actionTriggered, this,
+            [this, bar] { m_followNewest = bar->sliderPosition() >= bar->maximum(); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scroll);
@@ -91,12 +100,12 @@ DownloadItem *DownloadShelf::append(DownloadItem *item)
     connect(item, &DownloadItem::removeRequested, this, [this, item] { remove(item); });
     removeOldEnded();
     updateGeometry();
+    // The newest row is the last: in sight at the end of the range, now if
+    // the rows are laid out already, else when their range grows.
+    m_followNewest = true;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    bar->setValue(bar->maximum());
     show();
-    // The newest row in sight, once the rows are laid out.
-    QTimer::singleShot(0, this, [this, item = QPointer<DownloadItem>(item)] {
-        if (item)
-            m_scroll->ensureWidgetVisible(item, 0, 0);
-    });
     return item;
 }
 

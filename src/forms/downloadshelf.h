@@ -54,4 +54,5 @@ private:
     QVBoxLayout *m_layout;
     QList<DownloadItem *> m_items;
     bool m_closingAnyway = false;
+    bool m_followNewest = true;
 };

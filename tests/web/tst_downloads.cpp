@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -52,6 +53,57 @@ public:
 
 public slots:
     void open(const QUrl &url) { opened.append(url); }
+};
+
+// Holds back every layout in `window`: its widgets' layout requests wait
+// until released, and the work queued meanwhile runs before them, as on a
+// machine where the layout comes late.
+class LayoutHold : public QObject
+{
+public:
+    explicit LayoutHold(QWidget *window)
+        : m_window(window)
+    {
+    }
+
+    ~LayoutHold() override { qApp->removeEventFilter(this); }
+
+    void start() { qApp->installEventFilter(this); }
+
+    // True once a layout request was held and a queued call made after it
+    // has run, within `timeout` ms.
+    bool heldUntilQueuedWorkRan(int timeout)
+    {
+        if (!QTest::qWaitFor([this] { return !m_held.isEmpty(); }, timeout))
+            return false;
+        bool ran = false;
+        QTimer::singleShot(0, this, [&ran] { ran = true; });
+        return QTest::qWaitFor([&ran] { return ran; }, timeout);
+    }
+
+    void release()
+    {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QWidget> &widget : std::as_const(m_held)) {
+            if (widget)
+                QCoreApplication::postEvent(widget, new QEvent(QEvent::LayoutRequest));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::LayoutRequest || !widget || widget->window() != m_window)
+            return false;
+        if (!m_held.contains(widget))
+            m_held.append(widget);
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    QList<QPointer<QWidget>> m_held;
 };
 
 } // namespace
@@ -469,22 +521,44 @@ private slots:
     }
 
     // However many downloads it holds, the download window keeps its room on
-    // the screen and scrolls to the newest. (That it leaves the keyboard
-    // where it was shows only under a window manager: e2e_gamedesktop.)
+    // the screen and scrolls to the newest, whenever its rows are laid out.
+    // (That it leaves the keyboard where it was shows only under a window
+    // manager: e2e_gamedesktop.)
+    void downloadWindowKeepsItsRoomOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("layoutLate");
+        QTest::newRow("rows laid out as the events come") << false;
+        QTest::newRow("rows laid out only after the window's queued work has run") << true;
+    }
+
     void downloadWindowKeepsItsRoomOnTheScreen()
     {
+        QFETCH(bool, layoutLate);
+
         WebPage *page = openLauncherPage();
         QVERIFY(page);
         DownloadShelf *window = m_downloads->window();
         for (int i = 0; i < 200; ++i)
             window->addFailure(u"earlier-%1.bin"_s.arg(i), u"下载失败"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(window, LoadTimeout));
+        auto *rows = window->findChild<QWidget *>(u"downloadRows"_s);
+        QVERIFY(rows);
+        LayoutHold hold(window);
+        if (layoutLate)
+            hold.start();
         DownloadItem *running = startDownload(page, DemoOperator::SlowPath);
         QVERIFY(running);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (layoutLate) {
+            QVERIFY2(hold.heldUntilQueuedWorkRan(LoadTimeout), "the new row asked for no layout");
+            hold.release();
+        }
 
         QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
         auto *cancel = running->findChild<QPushButton *>(u"cancelButton"_s);
-        QTRY_VERIFY(!cancel->visibleRegion().isEmpty());
+        QTRY_VERIFY2_WITH_TIMEOUT(!cancel->visibleRegion().isEmpty(),
+                                  qPrintable(u"the newest row at %1 of rows %2 high, scrolled to %3"_s.arg(
+                                      running->y()).arg(rows->height()).arg(-rows->y())),
+                                  LoadTimeout);
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(running->statusText(), Cancelled, DownloadTimeout);
     }
