@@ -18,6 +18,7 @@ function(quelvard_add_test name)
         message(FATAL_ERROR "quelvard_add_test(${name}): LABEL must be unit, ui, web or e2e")
     endif()
     add_executable(${name} ${T_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY QUELVARD_TEST_TARGETS ${name})
     target_link_libraries(${name} PRIVATE quelvard_flags Qt6::Test ${T_LIBRARIES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
     add_test(NAME ${name}

@@ -1,6 +1,6 @@
 #include "demooperator.h"
 
-#include "requestrecords.h"
+#include "operatorrecords.h"
 #include "siteroutes.h"
 #include "testcertificate.h"
 
@@ -30,7 +30,7 @@ struct DemoOperator::Private
     std::atomic<bool> m_quiet { false };
 
     SiteRoutes m_site;
-    RequestRecords m_records;
+    OperatorRecords m_records;
 
     bool start(std::unique_ptr<httplib::Server> server, quint16 port);
     // Ends the accept loop, answers in progress and the thread.
@@ -70,7 +70,7 @@ void DemoOperator::Private::configure(httplib::Server &server)
     server.Options(".*", handler);
     server.set_logger([this](const httplib::Request &req, const httplib::Response &res) {
         // Its own records are not the site: the game's reports alone come every second.
-        if (!m_quiet && !RequestRecords::isOwnPath(req.path))
+        if (!m_quiet && !OperatorRecords::isOwnPath(req.path))
             std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.target.c_str(), res.status);
     });
 }
@@ -81,7 +81,7 @@ void DemoOperator::Private::handle(const httplib::Request &req, httplib::Respons
     // A test's own page wins even over the records' endpoints.
     if (m_site.serveFixture(req, res))
         return;
-    if (RequestRecords::isOwnPath(req.path))
+    if (OperatorRecords::isOwnPath(req.path))
         m_records.serve(req, res);
     else
         m_site.serve(req, res);

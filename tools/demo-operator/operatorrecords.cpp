@@ -1,4 +1,4 @@
-#include "requestrecords.h"
+#include "operatorrecords.h"
 
 #include "demooperator.h"
 
@@ -21,12 +21,12 @@ constexpr size_t kMaxBeaconSize = 64 * 1024;
 
 } // namespace
 
-bool RequestRecords::isOwnPath(const std::string &path)
+bool OperatorRecords::isOwnPath(const std::string &path)
 {
     return path.starts_with(kOwnPrefix);
 }
 
-void RequestRecords::count(const httplib::Request &req)
+void OperatorRecords::count(const httplib::Request &req)
 {
     if (isOwnPath(req.path))
         return;
@@ -36,7 +36,7 @@ void RequestRecords::count(const httplib::Request &req)
     m_cookieHeaders[target].append(QByteArray::fromStdString(req.get_header_value("Cookie")));
 }
 
-void RequestRecords::serve(const httplib::Request &req, httplib::Response &res)
+void OperatorRecords::serve(const httplib::Request &req, httplib::Response &res)
 {
     if (req.path == kCountsPath)
         serveRecord(req, res, [this] { clearCountsLocked(); }, [this] { return countsJson(); });
@@ -51,7 +51,7 @@ void RequestRecords::serve(const httplib::Request &req, httplib::Response &res)
         res.status = 404;
 }
 
-void RequestRecords::serveBeacon(const httplib::Request &req, httplib::Response &res)
+void OperatorRecords::serveBeacon(const httplib::Request &req, httplib::Response &res)
 {
     if (req.method != "POST") {
         res.status = 405;
@@ -77,7 +77,7 @@ void RequestRecords::serveBeacon(const httplib::Request &req, httplib::Response 
     res.status = 204;
 }
 
-void RequestRecords::serveRecord(const httplib::Request &req, httplib::Response &res,
+void OperatorRecords::serveRecord(const httplib::Request &req, httplib::Response &res,
                                  const std::function<void()> &clear,
                                  const std::function<QByteArray()> &read)
 {
@@ -102,7 +102,7 @@ void RequestRecords::serveRecord(const httplib::Request &req, httplib::Response 
     res.set_content(json.constData(), size_t(json.size()), "application/json");
 }
 
-QByteArray RequestRecords::countsJson() const
+QByteArray OperatorRecords::countsJson() const
 {
     QJsonObject object;
     for (auto target = m_counts.cbegin(); target != m_counts.cend(); ++target) {
@@ -113,7 +113,7 @@ QByteArray RequestRecords::countsJson() const
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QByteArray RequestRecords::cookiesJson() const
+QByteArray OperatorRecords::cookiesJson() const
 {
     QJsonObject object;
     for (auto target = m_cookieHeaders.cbegin(); target != m_cookieHeaders.cend(); ++target) {
@@ -125,7 +125,7 @@ QByteArray RequestRecords::cookiesJson() const
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-int RequestRecords::requestCount(const QByteArray &target, const QByteArray &method) const
+int OperatorRecords::requestCount(const QByteArray &target, const QByteArray &method) const
 {
     std::lock_guard lock(m_mutex);
     const auto counts = m_counts.constFind(target);
@@ -139,25 +139,25 @@ int RequestRecords::requestCount(const QByteArray &target, const QByteArray &met
     return total;
 }
 
-QList<QByteArray> RequestRecords::cookieHeaders(const QByteArray &target) const
+QList<QByteArray> OperatorRecords::cookieHeaders(const QByteArray &target) const
 {
     std::lock_guard lock(m_mutex);
     return m_cookieHeaders.value(target);
 }
 
-void RequestRecords::clearCounts()
+void OperatorRecords::clearCounts()
 {
     std::lock_guard lock(m_mutex);
     clearCountsLocked();
 }
 
-QList<QByteArray> RequestRecords::beacons() const
+QList<QByteArray> OperatorRecords::beacons() const
 {
     std::lock_guard lock(m_mutex);
     return m_beacons;
 }
 
-void RequestRecords::clearBeacons()
+void OperatorRecords::clearBeacons()
 {
     std::lock_guard lock(m_mutex);
     m_beacons.clear();

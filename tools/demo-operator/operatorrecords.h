@@ -18,7 +18,7 @@ struct Response;
 // and method with their Cookie headers, and what pages sent to the beacon
 // endpoint. Its own endpoints under /_demo/ serve them as JSON and are not
 // counted. Used from the server's threads and the owner's.
-class RequestRecords
+class OperatorRecords
 {
 public:
     static bool isOwnPath(const std::string &path);
