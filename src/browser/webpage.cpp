@@ -423,6 +423,7 @@ PageAnswer WebPage::showDialog(PageQuestion question)
         return {};
     m_dialogOpen = false;
     m_lastDialogClosed.start();
+    emit dialogClosed();
     if (answer.stopDialogs) {
         qCInfo(lcNavigation).noquote() << "The player stopped the dialogs of" << url().toDisplayString();
         m_dialogsStopped = true;

@@ -134,6 +134,9 @@ signals:
     // Any load ended, whether it succeeded, failed or was stopped.
     void loadEnded();
     void dialogOpened();
+    // The dialog is answered; the engine still waits in the page until the
+    // call that showed it returns.
+    void dialogClosed();
     void dialogDismissRequested();
 
 

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
@@ -185,8 +184,10 @@ void PopupBrowserWindow::closeEvent(QCloseEvent *event)
     // must not go while the engine waits in it.
     if (page()->isShowingDialog()) {
         event->ignore();
+        // Queued: by then the engine has left the page's call.
+        connect(page(), &WebPage::dialogClosed, this, &QWidget::close,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection | Qt::SingleShotConnection));
         page()->dismissDialog();
-        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     // Its downloads' rows go with it: none may run on unseen.

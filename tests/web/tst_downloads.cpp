@@ -150,7 +150,13 @@ private:
         if (!opened.wait(LoadTimeout))
             return nullptr;
         auto *popup = opened.at(0).at(0).value<PopupBrowserWindow *>();
-        if (!QTest::qWaitFor([&] { return popup->isShowingPage(); }, LoadTimeout))
+        // Loaded to its end: a download started meanwhile would stop the
+        // load, and leave an empty document behind as in a browser.
+        const QString loaded = m_operator->url(u"/page.html"_s).toString() + u" complete"_s;
+        if (!QTest::qWaitFor([&] {
+                return popup->isShowingPage()
+                    && evaluate(popup->page(), u"location.href + ' ' + document.readyState"_s).toString() == loaded;
+            }, LoadTimeout))
             return nullptr;
         return popup;
     }

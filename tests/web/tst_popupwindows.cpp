@@ -5,15 +5,19 @@
 #include "core/pagesecurity.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
+#include "forms/pagedialog.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
 #include "webtest.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebEngineSettings>
 
 #include <csignal>
@@ -180,6 +184,8 @@ private slots:
              html(u"<script>addEventListener('message', function (e) { window.result = e.data; });</script>"
                   "<iframe src=\"http://localhost:%1/frame-opens-on-load.html\"></iframe>"_s
                       .arg(m_operator->port())));
+        page(u"/asks.html"_s, html(u"<script>setTimeout(function () { alert('still there?'); }, 50);</script>"_s,
+                                  u"Asks"_s));
         page(u"/click-opens.html"_s,
              clickPage(u"window.result = String(window.open('%1'));"_s.arg(target)));
         // The usual way to open a payment window: a blank window on the click,
@@ -570,6 +576,33 @@ private slots:
         QVERIFY(popup->close());
         QTRY_VERIFY2_WITH_TIMEOUT(::kill(pid_t(stuckPid), 0) != 0,
                                   qPrintable(u"renderer %1 still runs"_s.arg(stuckPid)), LoadTimeout);
+    }
+
+    // Closed while its page's alert waits for the player, a pop-up goes once
+    // the engine has its answer, not before and not never.
+    void popupClosedWhileItsPageAsksGoes()
+    {
+        m_profile->setQuestionAsker(&PageDialog::ask);
+        const auto noAsker = qScopeGuard([this] { m_profile->setQuestionAsker({}); });
+        QPointer<PopupBrowserWindow> popup = openPopupOf(u"/asks.html"_s);
+        QVERIFY(popup);
+        WebPage *page = popup->page();
+
+        // The alert's wait runs an event loop of its own: the close comes
+        // from inside it, as the player's would.
+        bool closed = false;
+        QTimer player;
+        connect(&player, &QTimer::timeout, this, [&] {
+            if (popup && page->isShowingDialog() && !std::exchange(closed, true))
+                popup->close();
+        });
+        player.start(50);
+        QTRY_VERIFY2_WITH_TIMEOUT(closed && !popup, qPrintable(u"the pop-up %1, its page %2"_s.arg(
+                                                        popup && popup->isVisible() ? u"shown"_s : u"hidden"_s,
+                                                        popup && page->isShowingDialog() ? u"asking"_s
+                                                                                          : u"done"_s)),
+                                  LoadTimeout);
+        QVERIFY(m_popups->windows().isEmpty());
     }
 };
 
