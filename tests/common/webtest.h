@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/webpage.h"
+#include "deadlines.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
 
@@ -19,7 +20,7 @@
 // Runs `script` in `page` and waits for its value; "<no answer>" when the
 // page does not answer within `timeout` ms.
 inline QVariant evaluate(WebPage *page, const QString &script, quint32 world = WebPage::ClientWorld,
-                         int timeout = 10000)
+                         int timeout = Deadline::Script)
 {
     // The engine may answer after we gave up, or while the page goes: the
     // answer's place must outlive this call.

@@ -43,14 +43,14 @@ title_button minimize
 want_menu="$((button_x - 15 - 150)) $((button_y - 15 + 20))"
 title_button menu
 click_at "$button_x" "$button_y"
-wait_for 10 menu_window || fail "the menu button opened no menu"
+wait_for "$e2e_deadline" menu_window || fail "the menu button opened no menu"
 read -r mx my _ _ < <(geometry "$found")
 shot 1-menu
 [ "$mx $my" = "$want_menu" ] || fail "the menu opened at $mx,$my, not at ${want_menu/ /,}"
 pass "the menu button opens the menu at $mx,$my"
 
 click_menu_item 2
-wait_for 10 find_window '^清理缓存$' || fail "'清理缓存' in the menu opened no dialog"
+wait_for "$e2e_deadline" find_window '^清理缓存$' || fail "'清理缓存' in the menu opened no dialog"
 dialog=$found
 read -r dx dy _ _ < <(geometry "$dialog")
 list="$((dx + 24 + 2)) $((dy + 203 + 2)) 283 102" # the result list, inside its frame
@@ -68,7 +68,7 @@ shot 3-cleaned
 pass "typing YES and pressing the button adds a result line for each cache"
 
 xdotool key Escape
-wait_for 10 not_viewable "$dialog" || fail "Escape did not close the dialog"
+wait_for "$e2e_deadline" not_viewable "$dialog" || fail "Escape did not close the dialog"
 activate "$game"
 reload_game
 asset_fetched 2 "after the clean"

@@ -25,6 +25,11 @@ cleanup() {
     fi
 }
 
+# The seconds a wait gives a step a busy machine may be slow at (a window
+# mapped or focused, a page drawn, a process started or gone): a wait ends as
+# soon as the thing is seen, so only a failure takes this long.
+e2e_deadline=30
+
 # True once the command succeeds, false when `seconds` have passed on the
 # clock first (however long each try takes on a loaded machine).
 wait_for() { # seconds, command...
@@ -64,7 +69,7 @@ operator_up() { # log → our operator runs and holds the port
 start_operator() { # log [demo operator options...]
     "$demo" --port "$port" --quiet "${@:2}" >"$1" 2>&1 &
     demo_pid=$!
-    wait_for 10 operator_up "$1" || fail "the demo operator did not start on port $port: $(cat "$1")"
+    wait_for "$e2e_deadline" operator_up "$1" || fail "the demo operator did not start on port $port: $(cat "$1")"
     local counts
     counts=$(requests)
     [ "$counts" = '{}' ] || fail "the operator on port $port has counts already ($counts): not the one just started"
@@ -156,7 +161,7 @@ server_list_drawn() {
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 activate() { # window
     xdotool windowactivate --sync "$1"
-    wait_for 10 focused "$1" || fail "window $1 was activated, but the focus is on $(xdotool getwindowfocus 2>/dev/null)"
+    wait_for "$e2e_deadline" focused "$1" || fail "window $1 was activated, but the focus is on $(xdotool getwindowfocus 2>/dev/null)"
 }
 
 click_at() { # x y [button, 1 unless given]
@@ -176,7 +181,7 @@ near() { # window "x y width height": within a pixel of it
 
 # Presses at x y and moves the pointer by dx dy in ten steps, holding the
 # button until the window is near `want` (the window manager finishes a drag
-# on its own time) or 5 s have passed, then releases it and waits until the
+# on its own time) or $e2e_deadline s have passed, then releases it and waits until the
 # pointer is free: the window manager has ended the drag, so a window that
 # moved after the release has moved by then. Sets least_w/_h: the smallest
 # size the window had while the button was held.
@@ -193,10 +198,10 @@ drag() { # window x y dx dy want
         read -r _ _ w h < <(geometry "$1")
         least_w=$((w < least_w ? w : least_w)) least_h=$((h < least_h ? h : least_h))
     done
-    wait_for 5 near "$1" "$6" || true
+    wait_for "$e2e_deadline" near "$1" "$6" || true
     xdotool mouseup 1
     pointer_free() { "$e2e_dir/xstate" pointer-free; }
-    wait_for 10 pointer_free || fail "the pointer or the keyboard is still held 10 s after the drag's release"
+    wait_for "$e2e_deadline" pointer_free || fail "the pointer or the keyboard is still held $e2e_deadline s after the drag's release"
 }
 
 # A scenario stops at its first failure: `shots` names its screenshots and
@@ -258,7 +263,7 @@ client_ended_with_success() { # what ended it
     wait "$client_pid" || status=$?
     [ "$status" = 0 ] || fail "the client ended with status $status after $1"
     helpers_gone() { ! pgrep -g "$client_pid"; }
-    wait_for 10 helpers_gone || fail "processes of the client still run after it ended: $(pgrep -a -g "$client_pid")"
+    wait_for "$e2e_deadline" helpers_gone || fail "processes of the client still run after it ended: $(pgrep -a -g "$client_pid")"
     client_pid=''
 }
 
@@ -286,8 +291,8 @@ log_in() { # player
     xdotool key ctrl+a # the lobby fills in the name it remembers
     xdotool type --delay 50 "$1"
     click_at "$login_x" "$login_y"
-    wait_for 10 not_golden "$login_x" "$login_y" || fail "the login form stayed after clicking its button"
-    wait_for 10 server_list_drawn \
+    wait_for "$e2e_deadline" not_golden "$login_x" "$login_y" || fail "the login form stayed after clicking its button"
+    wait_for "$e2e_deadline" server_list_drawn \
         || fail "no server list drawn after the login: the second server at $server_x,$server_y shows $(pixel "$server_x" "$server_y")"
 }
 

@@ -27,7 +27,7 @@ start_after() { # previous player, or nothing; what ended that client
     pass "after $2 the next start sent $1's login ($login)"
 }
 menu_item() { # index: of the menu just opened
-    wait_for 10 menu_window || fail "no menu opened"
+    wait_for "$e2e_deadline" menu_window || fail "no menu opened"
     shot "$player-menu"
     click_menu_item "$1"
 }
@@ -53,7 +53,7 @@ for way in "the launcher's close button" "the game window's close button" "退�
         menu_item 4 ;;
     "退出 in the tray's menu")
         xdotool key F9
-        wait_for 10 tray_icon || fail "no tray icon after F9"
+        wait_for "$e2e_deadline" tray_icon || fail "no tray icon after F9"
         read -r ix iy iw ih < <(geometry "$found")
         click_at $((ix + iw / 2)) $((iy + ih / 2)) 3
         menu_item 0 ;;

@@ -28,7 +28,7 @@ shot 1-game
 
 want=1
 xdotool key Return
-wait_for 10 received Enter || fail "the game did not report the Enter key: $(beacons | grep '"key"' || true)"
+wait_for "$e2e_deadline" received Enter || fail "the game did not report the Enter key: $(beacons | grep '"key"' || true)"
 pass "Enter reaches the game"
 
 # Keys are handled in turn: once the Enter pressed after Ctrl+N has been
@@ -38,7 +38,7 @@ before=$(windows_of_client)
 xdotool key ctrl+n
 want=2
 xdotool key Return
-wait_for 10 received Enter || fail "the game did not report the Enter key pressed after Ctrl+N"
+wait_for "$e2e_deadline" received Enter || fail "the game did not report the Enter key pressed after Ctrl+N"
 [ "$(windows_of_client)" = "$before" ] || fail "Ctrl+N opened a window: '$before' became '$(windows_of_client)'"
 n=$(keys_received '[nN]' ctrl)
 [ "$n" = 0 ] || fail "Ctrl+N reached the game ($n reports)"
@@ -48,15 +48,15 @@ pass "F5 loads the game from the server again ($(count "$game_request") requests
 # The same for F5, closed by an Enter to the reloaded game.
 want=3
 xdotool key Return
-wait_for 10 received Enter || fail "the reloaded game did not report the Enter key"
+wait_for "$e2e_deadline" received Enter || fail "the reloaded game did not report the Enter key"
 f5=$(keys_received F5)
 [ "$f5" = 0 ] || fail "F5 reached the game ($f5 reports)"
 pass "Ctrl+N and F5 never reached the game; Enter did, before and after the reload"
 
 # F9: the window goes, the tray icon comes.
 xdotool key F9
-wait_for 10 not_viewable "$game" || fail "F9 left the game window on the screen ($(map_state "$game"))"
-wait_for 10 tray_icon || fail "no tray icon of the client's after F9; its windows: $(windows_of_client)"
+wait_for "$e2e_deadline" not_viewable "$game" || fail "F9 left the game window on the screen ($(map_state "$game"))"
+wait_for "$e2e_deadline" tray_icon || fail "no tray icon of the client's after F9; its windows: $(windows_of_client)"
 icon=$found
 hidden_at=$(date +%s%3N)
 shot 2-hidden
@@ -79,8 +79,8 @@ pass "while hidden the game's timer ran $rate times a second"
 
 read -r ix iy iw ih < <(geometry "$icon")
 click_at $((ix + iw / 2)) $((iy + ih / 2))
-wait_for 10 viewable "$game" || fail "a click on the tray icon did not bring the game window back ($(map_state "$game"))"
-wait_for 10 game_drawn || fail "the game window came back without the game: $(pixel "$probe_x" "$probe_y") at $probe_x,$probe_y"
+wait_for "$e2e_deadline" viewable "$game" || fail "a click on the tray icon did not bring the game window back ($(map_state "$game"))"
+wait_for "$e2e_deadline" game_drawn || fail "the game window came back without the game: $(pixel "$probe_x" "$probe_y") at $probe_x,$probe_y"
 [ "$(geometry "$game")" = "$gx $gy $gw $gh" ] \
     || fail "the game window came back at '$(geometry "$game")', not where it was ('$gx $gy $gw $gh')"
 shot 3-back

@@ -19,13 +19,13 @@ shot 1-servers
 pass "logged in on the lobby"
 
 choose_server "$player"
-wait_for 10 not_viewable "$launcher" \
+wait_for "$e2e_deadline" not_viewable "$launcher" \
     || fail "the launcher is still on the screen (map state $(map_state "$launcher"))"
 pass "the launcher went away ($(map_state "$launcher")) and the game window came up"
 
 # Restored size: four fifths of the work area, at least 800x600, centred in it.
 want=$(restored_geometry)
-wait_for 10 has_geometry "$game" "$want" \
+wait_for "$e2e_deadline" has_geometry "$game" "$want" \
     || fail "game window at x y w h = '$(geometry "$game")', expected '$want' in work area '$work_x $work_y $work_w $work_h'"
 read -r gx gy gw gh < <(geometry "$game")
 pass "the game window is at its restored size, centred in the work area ($want)"

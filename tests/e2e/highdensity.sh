@@ -81,7 +81,7 @@ normal() {
     import -window root -crop "$forum" +repage "$shots-2-forum-normal.png"
     same_picture "$shots-2-forum-normal.png" "$artwork/launcher/forum-normal@2x.bmp"
 }
-wait_for 10 normal \
+wait_for "$e2e_deadline" normal \
     || fail "the forum button does not show forum-normal@2x.bmp pixel for pixel ($(compare -metric AE "$shots-2-forum-normal.png" "$artwork/launcher/forum-normal@2x.bmp" null: 2>&1 || true) differ)"
 convert "$artwork/launcher/forum-normal.bmp" -resize 200% "$shots-2-forum-1x-scaled-up.png"
 soft=$(compare -metric AE "$shots-2-forum-normal.png" "$shots-2-forum-1x-scaled-up.png" null: 2>&1 || true)
@@ -92,7 +92,7 @@ lit() {
     import -window root -crop "$forum" +repage "$shots-2-forum-over.png"
     same_picture "$shots-2-forum-over.png" "$artwork/launcher/forum-over@2x.bmp"
 }
-wait_for 5 lit || fail "the forum button under the pointer does not show forum-over@2x.bmp"
+wait_for "$e2e_deadline" lit || fail "the forum button under the pointer does not show forum-over@2x.bmp"
 pass "under the pointer the forum button shows its lit 2x picture"
 
 # Dragged by the artwork (the figure), the window follows the pointer.
@@ -111,7 +111,7 @@ forum_window=$found
 shot 3-forum-window-2x
 xdotool windowactivate --sync "$forum_window" key --clearmodifiers alt+F4
 forum_closed() { ! xdotool search --onlyvisible --name '论坛' >/dev/null 2>&1; }
-wait_for 10 forum_closed || fail "the forum window stayed open after Alt+F4"
+wait_for "$e2e_deadline" forum_closed || fail "the forum window stayed open after Alt+F4"
 pass "a click on the forum button at its scaled place opens the forum window"
 
 activate "$launcher"
@@ -125,19 +125,19 @@ logo_shown() {
     import -window root -crop "292x60+$((gx + 4))+$((gy + 4))" +repage "$shots-4-title-logo.png"
     same_picture "$shots-4-title-logo.png" "$shots-4-title-logo-expected.png"
 }
-wait_for 10 logo_shown || fail "the title logo is not title-logo@2x.png pixel for pixel"
+wait_for "$e2e_deadline" logo_shown || fail "the title logo is not title-logo@2x.png pixel for pixel"
 tile_shown() {
     import -window root -crop "140x60+$((gx + 4 + 560))+$((gy + 4))" +repage "$shots-4-title-tile.png"
     same_picture "$shots-4-title-tile.png" "$artwork/game/title-tile@2x.bmp"
 }
-wait_for 10 tile_shown || fail "the title bar at point 280 is not title-tile@2x.bmp pixel for pixel"
+wait_for "$e2e_deadline" tile_shown || fail "the title bar at point 280 is not title-tile@2x.bmp pixel for pixel"
 import -window root -crop "${gw}x80+$gx+$gy" +repage "$shots-4-game-title-2x.png"
 pass "the game window's title bar shows the 2x logo and the 2x tile pixel for pixel, the tile 70 points wide"
 
 title_button maximize
 click_at "$button_x" "$button_y"
 maximized() { near "$game" "$work_x $work_y $work_w $work_h"; }
-wait_for 10 maximized || fail "the game window is at '$(geometry "$game")' after its maximize button, not the work area '$work_x $work_y $work_w $work_h'"
+wait_for "$e2e_deadline" maximized || fail "the game window is at '$(geometry "$game")' after its maximize button, not the work area '$work_x $work_y $work_w $work_h'"
 shot 5-game-maximized-2x
 pass "the maximize button at its scaled place maximizes the game window to the work area"
 stop_client

@@ -51,11 +51,11 @@ shows() { # picture name → the button shows forum-<name>.bmp; its screenshot k
 }
 differing() { compare -metric AE "$shots-2-forum-$1.png" "$pictures/forum-$2.bmp" null: 2>&1 || true; }
 xdotool mousemove $((lx + 200)) $((ly + 300))
-wait_for 10 shows normal normal || fail "the forum button does not show forum-normal.bmp ($(differing normal normal) pixels differ)"
+wait_for "$e2e_deadline" shows normal normal || fail "the forum button does not show forum-normal.bmp ($(differing normal normal) pixels differ)"
 xdotool mousemove $((lx + 915 + 65)) $((ly + 104 + 30))
-wait_for 10 shows over over || fail "the forum button under the pointer does not show forum-over.bmp ($(differing over over) pixels differ)"
+wait_for "$e2e_deadline" shows over over || fail "the forum button under the pointer does not show forum-over.bmp ($(differing over over) pixels differ)"
 xdotool mousemove $((lx + 200)) $((ly + 300))
-wait_for 10 shows normal back || fail "the forum button kept its lit picture after the pointer left ($(differing back normal) pixels differ from forum-normal.bmp)"
+wait_for "$e2e_deadline" shows normal back || fail "the forum button kept its lit picture after the pointer left ($(differing back normal) pixels differ from forum-normal.bmp)"
 pass "the forum button shows its lit picture under the pointer, and its normal one after"
 
 # Dragged by the artwork (the figure on the left), the window follows the

@@ -63,11 +63,11 @@ shot 3-dialog
 pass "the game page's dialog shows over the page"
 
 xdotool key F9
-wait_for 10 not_viewable "$game" || fail "F9 did not hide the game window while the page asks"
-wait_for 10 tray_icon || fail "no tray icon after F9"
+wait_for "$e2e_deadline" not_viewable "$game" || fail "F9 did not hide the game window while the page asks"
+wait_for "$e2e_deadline" tray_icon || fail "no tray icon after F9"
 read -r ix iy iw ih < <(geometry "$found")
 click_at $((ix + iw / 2)) $((iy + ih / 2))
-wait_for 10 viewable "$game" || fail "the tray icon did not bring the game window back"
+wait_for "$e2e_deadline" viewable "$game" || fail "the tray icon did not bring the game window back"
 pass "F9 and the tray work while the page asks"
 
 read -r gx gy gw gh < <(geometry "$game")

@@ -40,10 +40,10 @@ forum_fetched() { [ "$(count "$forum_page")" -ge 1 ]; }
 wait_for 30 forum_fetched || fail "the forum button opened nothing: $(requests)"
 wait_for 30 find_window '论坛' || fail "no window with the forum page appeared"
 forum=$found
-wait_for 10 framed "$forum" || fail "the window manager did not frame the forum window"
+wait_for "$e2e_deadline" framed "$forum" || fail "the window manager did not frame the forum window"
 # The window manager places a window as it frames it; a client may move it after.
 frame_inside() { inside_work_area "$(frame "$1")"; }
-wait_for 10 frame_inside "$forum" \
+wait_for "$e2e_deadline" frame_inside "$forum" \
     || fail "the forum window's frame '$(frame "$forum")' is not inside the work area '$work_x $work_y $work_w $work_h'"
 forum_frame=$(frame "$forum")
 shot 1-forum
@@ -55,12 +55,12 @@ recharge_fetched() { [ "$(count 'GET /?game_id=15')" -ge 1 ]; }
 wait_for 30 recharge_fetched || fail "the recharge button opened nothing: $(requests)"
 wait_for 30 find_window '充值' || fail "no window with the recharge page appeared"
 recharge=$found
-wait_for 10 framed "$recharge" || fail "the window manager did not frame the recharge window"
-wait_for 10 frame_inside "$recharge" \
+wait_for "$e2e_deadline" framed "$recharge" || fail "the window manager did not frame the recharge window"
+wait_for "$e2e_deadline" frame_inside "$recharge" \
     || fail "the recharge window's frame '$(frame "$recharge")' is not inside the work area"
 read -r fx fy _ _ <<<"$forum_frame"
 apart() { local rx ry; read -r rx ry _ _ < <(frame "$recharge"); [ "$((rx - fx))" -ge 16 ] && [ "$((ry - fy))" -ge 16 ]; }
-wait_for 10 apart || fail "the recharge window ($(frame "$recharge")) covers the forum window ($forum_frame)"
+wait_for "$e2e_deadline" apart || fail "the recharge window ($(frame "$recharge")) covers the forum window ($forum_frame)"
 recharge_frame=$(frame "$recharge")
 shot 2-recharge
 pass "the recharge window ($recharge_frame) opens inside the work area, below and right of the forum's"
@@ -70,7 +70,7 @@ pass "the recharge window ($recharge_frame) opens inside the work area, below an
 activate "$forum"
 xdotool key F5
 forum_again() { [ "$(count "$forum_page")" -ge 2 ]; }
-wait_for 15 forum_again || fail "F5 in the forum window did not load the forum page again: $(requests)"
+wait_for "$e2e_deadline" forum_again || fail "F5 in the forum window did not load the forum page again: $(requests)"
 [ "$(count 'GET /?game_id=15')" = 1 ] || fail "F5 in the forum window reloaded the recharge page too"
 pass "F5 in the forum window loads its page again"
 

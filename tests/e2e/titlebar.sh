@@ -44,13 +44,13 @@ double_click_title() {
     xdotool click --repeat 2 --delay 100 1
 }
 double_click_title
-wait_for 10 has_geometry "$game" "$maximized" \
+wait_for "$e2e_deadline" has_geometry "$game" "$maximized" \
     || fail "after a double click on the title bar the window is at '$(geometry "$game")', not the work area '$maximized'"
 where
 shot 2-double-click-maximized
 sleep 1 # not a third click of the same double click
 double_click_title
-wait_for 10 has_geometry "$game" "$restored" \
+wait_for "$e2e_deadline" has_geometry "$game" "$restored" \
     || fail "after a second double click the window is at '$(geometry "$game")', not restored at '$restored'"
 where
 shot 2-double-click-restored
@@ -59,13 +59,13 @@ pass "a double click on the title bar maximizes ($maximized), another restores (
 # 3. The same with the maximize button and the restore button in its place.
 title_button maximize
 click_at "$button_x" "$button_y"
-wait_for 10 has_geometry "$game" "$maximized" \
+wait_for "$e2e_deadline" has_geometry "$game" "$maximized" \
     || fail "after the maximize button the window is at '$(geometry "$game")', not the work area '$maximized'"
 where
 shot 3-button-maximized
 title_button restore
 click_at "$button_x" "$button_y"
-wait_for 10 has_geometry "$game" "$restored" \
+wait_for "$e2e_deadline" has_geometry "$game" "$restored" \
     || fail "after the restore button the window is at '$(geometry "$game")', not restored at '$restored'"
 where
 shot 3-button-restored

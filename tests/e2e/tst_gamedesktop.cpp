@@ -6,12 +6,14 @@
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "deadlines.h"
 #include "demooperator.h"
 #include "forms/cachecleandialog.h"
 #include "forms/clientdownloads.h"
 #include "forms/downloaditem.h"
 #include "forms/downloadshelf.h"
 #include "forms/gamewindow.h"
+#include "seen.h"
 #include "webtest.h"
 #include "xdesktop.h"
 
@@ -32,7 +34,7 @@ namespace {
 QPair<int, double> pageTicks(WebPage *page)
 {
     const QStringList answer = evaluate(page, u"window.ticks + ' ' + performance.now()"_s,
-                                        QWebEngineScript::MainWorld, 5000)
+                                        QWebEngineScript::MainWorld, Deadline::Script)
                                    .toString()
                                    .split(u' ');
     bool ticksOk = false, timeOk = false;
@@ -111,11 +113,11 @@ private slots:
         m_game = std::make_unique<GameWindow>(*m_profile);
         installGameKeys(*m_game);
         m_game->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_game.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_game.get(), Deadline::Window));
 
         QSignalSpy complete(m_game->browser()->webPage(), &WebPage::documentComplete);
         m_game->loadGame(m_operator.url(u"/ticking.html"_s).toString());
-        QVERIFY(complete.wait(20000));
+        QVERIFY(complete.wait(Deadline::PageLoad));
     }
 
     void cleanup()
@@ -127,59 +129,63 @@ private slots:
     void trayHidesAndBringsBack()
     {
         // The tray host may come up after the client.
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), Deadline::Window);
         QSystemTrayIcon *tray = m_game->trayIcon();
         QVERIFY(!tray->isVisible());
         QCOMPARE(tray->toolTip(), m_game->windowTitle());
 
         m_game->hideToTray();
-        QTRY_VERIFY(!m_game->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_game->isVisible(), qPrintable(widgetSeen(m_game)), Deadline::Window);
         QVERIFY(tray->isVisible());
-        QTRY_VERIFY(tray->geometry().isValid());
+        QTRY_VERIFY2_WITH_TIMEOUT(tray->geometry().isValid(), qPrintable(rectSeen(tray->geometry())), Deadline::Window);
 
         // The tray places a new icon asynchronously: click once it stays put.
         QPoint icon;
-        QTRY_VERIFY_WITH_TIMEOUT(
+        QTRY_VERIFY2_WITH_TIMEOUT(
             [&] {
                 const QPoint first = trayIconCentre();
                 QTest::qWait(300);
                 icon = trayIconCentre();
                 return !icon.isNull() && icon == first;
             }(),
-            10000);
+            qPrintable(u"the icon's centre last seen at %1,%2"_s.arg(icon.x()).arg(icon.y())), Deadline::Window);
         QVERIFY(clickAt(icon));
-        QTRY_VERIFY(m_game->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(m_game->isVisible(), qPrintable(widgetSeen(m_game)), Deadline::Window);
         QVERIFY(!m_game->isMinimized());
-        QTRY_VERIFY(!tray->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(!tray->isVisible(),
+                                  qPrintable(u"the tray icon at "_s + rectSeen(tray->geometry())), Deadline::Window);
     }
 
     void f9FromTheCacheDialogHidesTheGameBehindIt()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), Deadline::Window);
         CacheCleanDialog *dialog = m_game->cacheCleanDialog();
         m_game->openCacheCleanDialog();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, Deadline::Window));
         const QRect game = m_game->frameGeometry();
-        QTRY_COMPARE(dialog->frameGeometry().topLeft(), QPoint(game.right() + 1 - 360, game.top() + 50));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->frameGeometry().topLeft(), QPoint(game.right() + 1 - 360, game.top() + 50),
+                                  Deadline::Window);
 
         // Real key presses, to whichever window has the focus: the dialog.
         auto *typed = dialog->findChild<QLineEdit *>();
         QVERIFY(typed);
         typed->setFocus();
-        QTRY_VERIFY(typed->hasFocus());
+        QTRY_VERIFY2_WITH_TIMEOUT(typed->hasFocus(),
+                                  qPrintable(u"the focus is on "_s + widgetSeen(QApplication::focusWidget())),
+                                  Deadline::Window);
         QVERIFY(pressKey(u"F9"_s));
-        QTRY_VERIFY(!m_game->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_game->isVisible(), qPrintable(widgetSeen(m_game)), Deadline::Window);
         QVERIFY(m_game->trayIcon()->isVisible());
         // Keys come in turn: a Y typed after F9 reaches the dialog's field
         // only once all that F9 did is done, so the dialog stayed.
         QVERIFY(pressKey(u"Y"_s));
-        QTRY_COMPARE(typed->text(), u"Y"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(typed->text(), u"Y"_s, Deadline::UiState);
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->windowHandle()->isExposed());
 
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, Deadline::Window));
         QVERIFY(pressKey(u"F9"_s));
-        QTRY_VERIFY(m_game->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(m_game->isVisible(), qPrintable(widgetSeen(m_game)), Deadline::Window);
         QVERIFY(dialog->isVisible());
         dialog->close();
     }
@@ -188,13 +194,15 @@ private slots:
     {
         WebPage *page = m_game->browser()->webPage();
         m_game->hideToTray();
-        QTRY_VERIFY(!m_game->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_game->isVisible(), qPrintable(widgetSeen(m_game)), Deadline::Window);
 
         // Counted against the page's own clock over 4 s of it.
         const auto before = pageTicks(page);
         QVERIFY(before.first >= 0);
         auto after = before;
-        QTRY_VERIFY_WITH_TIMEOUT((after = pageTicks(page)).second - before.second >= 4000, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT((after = pageTicks(page)).second - before.second >= 4000,
+                                  qPrintable(u"%1 ms of the page's clock passed"_s.arg(after.second - before.second)),
+                                  30000);
         m_game->showFromTray();
 
         // A 50 ms timer fires about 20 times a second; throttled, about once.
@@ -213,23 +221,24 @@ private slots:
         m_profile->profile()->setDownloadPath(folder.path());
         ClientDownloads downloads(m_profile->profile());
         m_game->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_game.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_game.get(), Deadline::Window));
 
         QSignalSpy started(&downloads, &ClientDownloads::started);
         QTest::keyClick(m_game.get(), Qt::Key_Shift); // the player's own download
         m_game->browser()->webPage()->runScript(
             u"location.href = '%1';"_s.arg(QLatin1StringView(DemoOperator::PatchPath)));
-        QVERIFY(started.wait(20000));
-        QVERIFY(QTest::qWaitForWindowExposed(downloads.window()));
+        QVERIFY(started.wait(Deadline::PageLoad));
+        QVERIFY(QTest::qWaitForWindowExposed(downloads.window(), Deadline::Window));
         // A real key typed after the download window showed reaches the page:
         // the window manager left the focus with the game.
         QVERIFY(pressKey(u"x"_s));
-        QTRY_COMPARE(evaluate(m_game->browser()->webPage(), u"window.keys"_s, QWebEngineScript::MainWorld).toString(),
-                     u"x"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_game->browser()->webPage(), u"window.keys"_s, QWebEngineScript::MainWorld).toString(),
+                                  u"x"_s, Deadline::Script);
         QCOMPARE(QApplication::activeWindow(), m_game.get());
         auto *item = started.at(0).at(0).value<DownloadItem *>();
         QVERIFY(!item->isAsking());
-        QTRY_VERIFY_WITH_TIMEOUT(!item->isRunning(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!item->isRunning(), qPrintable(u"still running: "_s + item->statusText()),
+                                  Deadline::Download);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "browser/clientprofile.h"
 #include "core/channeltable.h"
+#include "deadlines.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
 #include "xdesktop.h"
@@ -89,11 +90,11 @@ private:
         window->show();
         window->raise();
         window->activateWindow();
-        if (!QTest::qWaitForWindowExposed(window))
+        if (!QTest::qWaitForWindowExposed(window, Deadline::Window))
             return false;
         window->setGeometry(geometry);
-        return QTest::qWaitFor([&] { return screenGeometry(window) == geometry; }, 5000)
-            && QTest::qWaitFor([&] { return window->geometry() == geometry; }, 5000);
+        return QTest::qWaitFor([&] { return screenGeometry(window) == geometry; }, Deadline::Window)
+            && QTest::qWaitFor([&] { return window->geometry() == geometry; }, Deadline::Window);
     }
 
 private slots:
@@ -182,7 +183,7 @@ private slots:
         QVERIFY(place(window, placed));
         if (maximized) {
             m_game->setWindowMode(GameWindow::MaximizeMode);
-            QTRY_VERIFY(screenGeometry(window) == m_game->workArea());
+            QTRY_COMPARE_WITH_TIMEOUT(screenGeometry(window), m_game->workArea(), Deadline::Window);
         }
         const QRect start = screenGeometry(window);
         const QRect expected = start.adjusted(edges.left(), edges.top(), edges.right(), edges.bottom());
@@ -206,15 +207,16 @@ private slots:
                 (void)QTest::qWaitFor([] { return !dragLog.isEmpty(); }, 300);
         }
         // While the button is still held the window has arrived...
-        QVERIFY2(QTest::qWaitFor([&] { return near(screenGeometry(window), expected); }, 5000),
+        QVERIFY2(QTest::qWaitFor([&] { return near(screenGeometry(window), expected); }, Deadline::Window),
                  qPrintable(u"window at %1, expected %2 (started at %3)"_s.arg(
                      describe(screenGeometry(window)), describe(expected), describe(start))));
         QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
         m_buttonDown = false;
         // ...and stays there, with Qt knowing where it is.
-        QTRY_VERIFY2(near(window->geometry(), expected),
-                     qPrintable(u"Qt has %1, expected %2"_s.arg(describe(window->geometry()),
-                                                                describe(expected))));
+        QTRY_VERIFY2_WITH_TIMEOUT(near(window->geometry(), expected),
+                                  qPrintable(u"Qt has %1, expected %2"_s.arg(describe(window->geometry()),
+                                                                             describe(expected))),
+                                  Deadline::Window);
         QVERIFY2(near(screenGeometry(window), expected), qPrintable(describe(screenGeometry(window))));
 
         const QString way = m_withWindowManager ? u"handed to the window manager"_s

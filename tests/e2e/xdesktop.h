@@ -4,6 +4,7 @@
 // xdotool, questions to the X server, and the test's main().
 
 #include "core/engineargs.h"
+#include "deadlines.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -17,12 +18,12 @@ inline bool xdotool(const QStringList &arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
-// What the program printed; nothing when it did not end within 5 s.
+// What the program printed; nothing when it did not end in time.
 inline QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(Deadline::Process))
         return {};
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }

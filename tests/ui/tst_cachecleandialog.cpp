@@ -3,6 +3,7 @@
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "deadlines.h"
 #include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
 #include "webtest.h"
@@ -99,7 +100,7 @@ private:
     bool openDialog()
     {
         m_game->findChild<QAction *>(u"clearCacheAction"_s)->trigger();
-        return QTest::qWaitForWindowExposed(dialog());
+        return QTest::qWaitForWindowExposed(dialog(), Deadline::Window);
     }
 
     // A run with both boxes, typed confirmation, started by the button.
@@ -126,7 +127,7 @@ private slots:
         m_calls = std::make_shared<FakeClearer::Calls>();
         dialog()->setClearer(std::make_unique<FakeClearer>(m_calls));
         m_game->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_game.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_game.get(), Deadline::Window));
     }
 
     void cleanup() { m_game.reset(); }
@@ -192,7 +193,7 @@ private slots:
             {cleanButton(), QRect(191, 156, 120, 35)},
             {child<QListWidget>(u"resultList"), QRect(24, 203, 287, 106)},
         };
-        QVERIFY(QTest::qWaitForWindowActive(dialog()));
+        QVERIFY(QTest::qWaitForWindowActive(dialog(), Deadline::Window));
         flashCheck()->setFocus(Qt::TabFocusReason);
         for (qsizetype i = 0; i < places.size(); ++i) {
             QCOMPARE(places[i].first->geometry(), places[i].second);
@@ -312,7 +313,7 @@ private slots:
             answer(m_calls->game, flashAnswer);
         }
 
-        QTRY_COMPARE(finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, Deadline::UiState);
         QCOMPARE(lines(), expected);
         QVERIFY(cleanButton()->isEnabled());
         QCOMPARE(cursor(), Qt::ArrowCursor);
@@ -379,9 +380,11 @@ private slots:
         QSignalSpy loads(page, &QWebEnginePage::loadStarted);
         QSignalSpy complete(page, &WebPage::documentComplete);
         m_game->loadGame(u"data:text/html,<title>game</title>"_s);
-        const bool completed = complete.wait(15000);
-        QVERIFY2(completed, qPrintable(u"the game page did not complete in 15 s; %1 loads started, at '%2'"_s
-                                               .arg(loads.count()).arg(page->url().toString())));
+        const bool completed = complete.wait(Deadline::PageLoad);
+        QVERIFY2(completed, qPrintable(u"the game page did not complete in %1 s; %2 loads started, at '%3'"_s
+                                               .arg(Deadline::PageLoad / 1000)
+                                               .arg(loads.count())
+                                               .arg(page->url().toString())));
         QVERIFY(openDialog());
         QWindow *window = dialog()->windowHandle();
         confirmEdit()->setFocus();
@@ -400,7 +403,7 @@ private slots:
 
         loads.clear();
         QTest::keyClick(window, Qt::Key_F5);
-        QTRY_COMPARE(loads.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 1, Deadline::PageLoad);
         // The keys were the client's, not the edit box's.
         QVERIFY(confirmEdit()->text().isEmpty());
     }

@@ -2,7 +2,9 @@
 #include "browser/webview.h"
 #include "controls/skinbutton.h"
 #include "controls/titlebar.h"
+#include "deadlines.h"
 #include "forms/gamewindow.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -32,7 +34,7 @@ private:
         m_window->setWorkAreaProvider([workArea] { return workArea; });
         if (show) {
             m_window->show();
-            if (!QTest::qWaitForWindowExposed(m_window.get()))
+            if (!QTest::qWaitForWindowExposed(m_window.get(), Deadline::Window))
                 return nullptr;
         }
         return m_window.get();
@@ -265,7 +267,7 @@ private slots:
         QVERIFY(openWindow(QRect(0, 0, 800, 800)));
         QMenu *menu = m_window->mainMenu();
         QTest::mouseClick(child<SkinButton>(u"menuButton"), Qt::LeftButton, {}, QPoint(10, 10));
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(menu->isVisible(), qPrintable(widgetSeen(menu)), Deadline::UiState);
         QCOMPARE(menu->pos(), m_window->menuPosition());
         QCOMPARE(menu->pos(), QPoint(0 + 2 + (796 - 5 - 124) + 31 - 150, 80 + 2 + 20));
         menu->close();
@@ -364,7 +366,7 @@ private slots:
         QVERIFY(openWindow(QRect(0, 0, 800, 800)));
         m_window->resize(1400, 700);
         auto *bar = child<TitleBar>(u"titleBar");
-        QTRY_COMPARE(bar->width(), 1396);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->width(), 1396, Deadline::UiState);
 
         const QImage tile = bar->tile().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(tile.size(), QSize(70, 30));

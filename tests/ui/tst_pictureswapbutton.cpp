@@ -1,4 +1,5 @@
 #include "controls/pictureswapbutton.h"
+#include "deadlines.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -110,7 +111,7 @@ private slots:
         m_button->setPalette(palette);
 
         m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get(), Deadline::Window));
         QTest::mouseMove(window(), QPoint(5, 5));
         controlMessages.clear();
     }

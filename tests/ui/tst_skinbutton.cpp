@@ -1,4 +1,5 @@
 #include "controls/skinbutton.h"
+#include "deadlines.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -89,7 +90,7 @@ private slots:
         m_button = new SkinButton(m_host.get());
         m_button->move(buttonPos);
         m_host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get(), Deadline::Window));
         // Start with the pointer away from the button.
         QTest::mouseMove(window(), QPoint(5, 5));
     }

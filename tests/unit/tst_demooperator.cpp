@@ -1,3 +1,4 @@
+#include "deadlines.h"
 #include "demooperator.h"
 #include "heldport.h"
 
@@ -763,13 +764,13 @@ private slots:
             status = result ? result->status : -1;
         });
         const auto join = qScopeGuard([&] { server.releaseAnswers(); waiting.join(); });
-        QTRY_COMPARE(server.requestCount(held), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(held), 1, Deadline::Process);
         const auto other = clientFor(server)->Get("/wd/");
         QVERIFY(other);
         QCOMPARE(other->status, 200);
         QCOMPARE(status.load(), 0);
         server.releaseAnswers();
-        QTRY_COMPARE(status.load(), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(status.load(), 200, Deadline::Process);
 
         // stop() waits for the server's threads: were the held answer left
         // waiting, it would not return and the test would run out of time.
@@ -779,7 +780,8 @@ private slots:
             client->set_read_timeout(60);
             client->Get(DemoOperator::SlowPath);
         });
-        QTRY_COMPARE(server.requestCount(QString::fromLatin1(DemoOperator::SlowPath)), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(QString::fromLatin1(DemoOperator::SlowPath)), 1,
+                                  Deadline::Process);
         server.stop();
         stopped.join();
     }

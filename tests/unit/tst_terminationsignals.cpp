@@ -1,3 +1,4 @@
+#include "deadlines.h"
 #include "platform/terminationsignals.h"
 
 #include <QSignalSpy>
@@ -41,12 +42,12 @@ private slots:
 
             // Would end this test process if it were not caught.
             QCOMPARE(::raise(signal), 0);
-            QVERIFY(received.wait(5000));
+            QVERIFY(received.wait(Deadline::UiState));
             QCOMPARE(received.takeFirst().at(0).toInt(), signal);
 
             // A second request while the first is being handled is caught too.
             QCOMPARE(::raise(signal), 0);
-            QVERIFY(received.wait(5000));
+            QVERIFY(received.wait(Deadline::UiState));
         }
         QVERIFY(hasDefaultHandling(signal));
     }
@@ -61,7 +62,7 @@ private slots:
         TerminationSignals second;
         QSignalSpy received(&second, &TerminationSignals::received);
         QCOMPARE(::raise(SIGTERM), 0);
-        QVERIFY(received.wait(5000));
+        QVERIFY(received.wait(Deadline::UiState));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "app/client.h"
 #include "buildsettings.h"
 #include "controls/skinbutton.h"
+#include "deadlines.h"
 #include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
@@ -57,7 +58,7 @@ bool chooseFromMenu(QMenu *menu, QPoint at, const QString &name)
         return false;
     QAction *action = *found;
     menu->popup(at);
-    if (!QTest::qWaitForWindowExposed(menu))
+    if (!QTest::qWaitForWindowExposed(menu, Deadline::Window))
         return false;
     for (qsizetype step = 0; step < actions.size() && menu->activeAction() != action; ++step)
         QTest::keyClick(menu, Qt::Key_Down);
@@ -72,7 +73,7 @@ bool chooseFromMenu(QMenu *menu, QPoint at, const QString &name)
 QString shownDialog(GameWindow *game)
 {
     QDialog *dialog = game->cacheCleanDialog();
-    if (!dialog || !QTest::qWaitForWindowExposed(dialog) || !dialog->isModal()
+    if (!dialog || !QTest::qWaitForWindowExposed(dialog, Deadline::Window) || !dialog->isModal()
         || QApplication::activeModalWidget() != dialog)
         return {};
     return dialog->windowTitle();

@@ -5,6 +5,7 @@
 #include "controls/controlaccessibility.h"
 #include "controls/pictureswapbutton.h"
 #include "controls/skinbutton.h"
+#include "deadlines.h"
 #include "demooperator.h"
 #include "forms/cachecleandialog.h"
 #include "forms/clientdownloads.h"
@@ -17,6 +18,7 @@
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
 #include "heldport.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QAccessible>
@@ -38,7 +40,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 // A control as a screen reader or an automation tool meets it.
 struct Control
@@ -246,7 +247,7 @@ private:
         m_popups->watch(m_launcher->browser()->webPage());
         connect(m_launcher.get(), &LauncherWindow::exitRequested, this, [this] { ++m_exitRequests; });
         m_launcher->show();
-        return QTest::qWaitForWindowExposed(m_launcher.get()) ? m_launcher.get() : nullptr;
+        return QTest::qWaitForWindowExposed(m_launcher.get(), Deadline::Window) ? m_launcher.get() : nullptr;
     }
 
     GameWindow *openGame()
@@ -255,7 +256,7 @@ private:
         m_game->setWorkAreaProvider([] { return QRect(0, 0, 1000, 780); });
         connect(m_game.get(), &GameWindow::exitRequested, this, [this] { ++m_exitRequests; });
         m_game->show();
-        return QTest::qWaitForWindowExposed(m_game.get()) ? m_game.get() : nullptr;
+        return QTest::qWaitForWindowExposed(m_game.get(), Deadline::Window) ? m_game.get() : nullptr;
     }
 
     PagePanel *gamePanel() const { return m_game->findChild<PagePanel *>(u"browserPanel"_s); }
@@ -268,7 +269,7 @@ private:
             return openLauncher(TestChannelId, m_operator->port());
         case State::LauncherLobby: {
             LauncherWindow *launcher = openLauncher(7, m_operator->port());
-            if (!launcher || !QTest::qWaitFor([&] { return launcher->browser()->isVisible(); }, LoadTimeout))
+            if (!launcher || !QTest::qWaitFor([&] { return launcher->browser()->isVisible(); }, Deadline::PageLoad))
                 return nullptr;
             return launcher;
         }
@@ -278,7 +279,8 @@ private:
             if (m_refusing->port() == 0)
                 return nullptr;
             LauncherWindow *launcher = openLauncher(7, m_refusing->port());
-            if (!launcher || !QTest::qWaitFor([&] { return launcher->findChild<QWidget *>(u"errorView"_s)->isVisible(); }, LoadTimeout))
+            if (!launcher || !QTest::qWaitFor([&] { return launcher->findChild<QWidget *>(u"errorView"_s)->isVisible(); },
+                                              Deadline::PageLoad))
                 return nullptr;
             return launcher;
         }
@@ -294,10 +296,10 @@ private:
                 return nullptr;
             gamePanel()->keeper()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
             m_game->loadGame(m_operator->url(u"/hangs.html"_s).toString());
-            if (!QTest::qWaitFor([&] { return m_game->browser()->isVisible(); }, LoadTimeout))
+            if (!QTest::qWaitFor([&] { return m_game->browser()->isVisible(); }, Deadline::PageLoad))
                 return nullptr;
             m_game->browser()->webPage()->runScript(u"setTimeout(function () { for (;;) {} }, 0);"_s);
-            if (!QTest::qWaitFor([&] { return gamePanel()->keeper()->isStuck(); }, LoadTimeout))
+            if (!QTest::qWaitFor([&] { return gamePanel()->keeper()->isStuck(); }, Deadline::PageLoad))
                 return nullptr;
             return m_game.get();
         }
@@ -308,7 +310,9 @@ private:
             if (!openGame())
                 return nullptr;
             m_game->openCacheCleanDialog();
-            return QTest::qWaitForWindowExposed(m_game->cacheCleanDialog()) ? m_game->cacheCleanDialog() : nullptr;
+            if (!QTest::qWaitForWindowExposed(m_game->cacheCleanDialog(), Deadline::Window))
+                return nullptr;
+            return m_game->cacheCleanDialog();
         case State::DownloadWindow:
             return openDownloadWindow();
         }
@@ -325,22 +329,22 @@ private:
         WebPage *page = launcher->browser()->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
         page->navigate(m_operator->url(u"/page.html"_s).toString());
-        if (!complete.wait(LoadTimeout))
+        if (!complete.wait(Deadline::PageLoad))
             return nullptr;
         // As a player's key press would start it.
         QTest::keyClick(launcher->windowHandle(), Qt::Key_Shift);
         QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
         page->runScript(u"location.href = '%1';"_s.arg(QString::fromLatin1(DemoOperator::SlowPath)));
-        if (!started.wait(LoadTimeout))
+        if (!started.wait(Deadline::PageLoad))
             return nullptr;
         DownloadShelf *shelf = m_downloads->window();
         shelf->addFailure(u"failed.bin"_s, u"下载失败：磁盘已满"_s);
         shelf->addQuestion(u"asked.bin"_s);
         // Rows added to a shown window show once it has laid them out.
         const QList<DownloadItem *> rows = shelf->items();
-        const bool shown = QTest::qWaitForWindowExposed(shelf) && QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitForWindowExposed(shelf, Deadline::Window) && QTest::qWaitFor([&] {
             return std::all_of(rows.cbegin(), rows.cend(), [](DownloadItem *row) { return row->isVisible(); });
-        });
+        }, Deadline::UiState);
         return shown ? shelf : nullptr;
     }
 
@@ -399,7 +403,8 @@ private slots:
             gamePanel()->keeper()->reloadStuckPage();
         for (DownloadItem *item : m_downloads->window()->items()) {
             item->cancel();
-            QTRY_VERIFY(!item->isRunning());
+            QTRY_VERIFY2_WITH_TIMEOUT(!item->isRunning(),
+                                      qPrintable(u"still running: "_s + item->statusText()), Deadline::Download);
             item->findChild<QPushButton *>(u"removeButton"_s)->click();
         }
         m_downloads->window()->hide();
@@ -544,17 +549,18 @@ private slots:
             QCOMPARE(shownTitleButtons(m_game.get()), (QStringList{u"菜单"_s, u"最小化"_s, u"最大化"_s, u"关闭"_s}));
             break;
         case Effect::Minimizes:
-            QTRY_VERIFY(m_game->isMinimized());
+            QTRY_VERIFY2_WITH_TIMEOUT(m_game->isMinimized(), qPrintable(widgetSeen(m_game.get())), Deadline::Window);
             break;
         case Effect::OpensMenu:
-            QTRY_VERIFY(m_game->mainMenu()->isVisible());
+            QTRY_VERIFY2_WITH_TIMEOUT(m_game->mainMenu()->isVisible(),
+                                      qPrintable(widgetSeen(m_game->mainMenu())), Deadline::UiState);
             m_game->mainMenu()->close();
             break;
         case Effect::RequestsExit:
-            QTRY_COMPARE(m_exitRequests, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_exitRequests, 1, Deadline::UiState);
             break;
         case Effect::OpensWindow:
-            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{address}, LoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{address}, Deadline::PageLoad);
             break;
         }
     }
@@ -600,7 +606,7 @@ private slots:
         button->setVisible(shown);
         button->setEnabled(enabled);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, Deadline::Window));
 
         QAccessibleInterface *control = QAccessible::queryAccessibleInterface(button);
         QCOMPARE(control->role(), QAccessible::Button);

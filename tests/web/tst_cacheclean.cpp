@@ -6,6 +6,7 @@
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "deadlines.h"
 #include "demooperator.h"
 #include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
@@ -26,7 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 constexpr auto Sprites = u"/game/sprites.svg";
 
 // What the page's own scripts see, read back once a promise has settled.
@@ -67,7 +67,7 @@ private:
     {
         QSignalSpy complete(page(), &WebPage::documentComplete);
         m_window->loadGame(m_operator->url(path).toString());
-        return complete.wait(LoadTimeout);
+        return complete.wait(Deadline::PageLoad);
     }
 
     // The player's way: the menu item, the boxes, YES, the button.
@@ -97,7 +97,7 @@ private:
         return QTest::qWaitFor([&] {
             return evaluate(page(), u"performance.getEntriesByName(location.origin + '/game/sprites.svg')"
                                     ".length"_s, QWebEngineScript::MainWorld).toInt() == 1;
-        }, LoadTimeout);
+        }, Deadline::PageLoad);
     }
 
     QJsonObject probeStorage()
@@ -107,7 +107,7 @@ private:
         const bool answered = QTest::qWaitFor([&] {
             json = evaluate(page(), u"window.probe || ''"_s, QWebEngineScript::MainWorld).toString();
             return !json.isEmpty();
-        }, LoadTimeout);
+        }, Deadline::PageLoad);
         return answered ? QJsonDocument::fromJson(json.toUtf8()).object() : QJsonObject();
     }
 
@@ -128,7 +128,7 @@ private slots:
         m_window = std::make_unique<GameWindow>(*m_profile);
         m_window->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), Deadline::Window));
     }
 
     void cleanup() { m_window.reset(); }
@@ -162,7 +162,7 @@ private slots:
         m_operator->resetRequestCounts();
         QSignalSpy complete(page(), &WebPage::documentComplete);
         m_window->refreshPage();
-        QVERIFY(complete.wait(LoadTimeout));
+        QVERIFY(complete.wait(Deadline::PageLoad));
         QVERIFY(spritesShown());
         QCOMPARE(m_operator->requestCount(QString::fromUtf16(Sprites)), run ? 1 : 0);
         if (run) {
@@ -174,7 +174,7 @@ private slots:
     void flashRunClearsTheGamesStorageOnly()
     {
         QVERIFY(loadGame(u"/worker-game.html"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(page()->title(), u"ready"_s, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(page()->title(), u"ready"_s, Deadline::PageLoad);
         const QJsonObject before = probeStorage();
         QCOMPARE(before.value(u"caches"_s).toInt(), 1);
         QCOMPARE(before.value(u"workers"_s).toInt(), 1);

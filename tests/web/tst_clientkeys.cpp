@@ -1,6 +1,8 @@
 #include "clientwindows.h"
+#include "deadlines.h"
 #include "forms/pagedialog.h"
 #include "forms/pagepanel.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QAbstractButton>
@@ -21,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 // Records every key event the page receives, modifier keys of their own aside.
 const QByteArray KeyPage =
@@ -62,16 +63,16 @@ private:
         return QTest::qWaitFor([&] { return lobby()->url() == m_operator->url(u"/wd/"_s)
                                             && evaluate(lobby(), u"Array.isArray(window.keys)"_s,
                                                         QWebEngineScript::MainWorld).toBool(); },
-                               LoadTimeout);
+                               Deadline::PageLoad);
     }
 
     // A page takes keys only some time after it has focus: wait until a
     // harmless key arrives, then start the record afresh.
     bool readyForKeys(QWidget *window, WebPage *page)
     {
-        const bool ready = keysArrive(window->windowHandle(), page, LoadTimeout);
+        const bool ready = keysArrive(window->windowHandle(), page, Deadline::PageLoad);
         page->runJavaScript(u"window.keys = []"_s, QWebEngineScript::MainWorld);
-        return ready && QTest::qWaitFor([&] { return keysSeen(page).isEmpty(); }, LoadTimeout);
+        return ready && QTest::qWaitFor([&] { return keysSeen(page).isEmpty(); }, Deadline::PageLoad);
     }
 
     bool loadGame()
@@ -80,7 +81,7 @@ private:
         game()->show();
         game()->activateWindow();
         game()->loadGame(gameUrl().toString());
-        return adapted.wait(LoadTimeout) && QTest::qWaitForWindowActive(game());
+        return adapted.wait(Deadline::PageLoad) && QTest::qWaitForWindowActive(game(), Deadline::Window);
     }
 
 private slots:
@@ -174,12 +175,12 @@ private slots:
 
         if (gameRequests > 0) {
             // A new document: its record starts once it is loaded.
-            QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+            QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
             QVERIFY(readyForKeys(window, page));
         }
         // The page has the next key: any load the key started has started.
         QTest::keyClick(window->windowHandle(), Qt::Key_A);
-        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page), pageSees, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page), pageSees, Deadline::PageLoad);
         QCOMPARE(gameLoads.count(), gameRequests);
         QCOMPARE(lobbyLoads.count(), 0);
         QCOMPARE(m_operator->requestCount(gameUrl().path()) - requestsBefore, gameRequests);
@@ -238,7 +239,7 @@ private slots:
             QVERIFY(game()->isMinimized());
             game()->setWindowState(game()->windowState() & ~Qt::WindowMinimized);
         }
-        QTRY_VERIFY(!game()->isHiddenToTray());
+        QTRY_VERIFY2_WITH_TIMEOUT(!game()->isHiddenToTray(), qPrintable(widgetSeen(game())), Deadline::UiState);
         QCOMPARE(gamePage()->isAudioMuted(), mutedBefore);
     }
     // A page that raises dialog after dialog takes none of the window's ways
@@ -330,7 +331,10 @@ private slots:
         game()->show();
         game()->loadGame(m_operator->url(u"/alert-loop.html"_s).toString());
 
-        QTRY_VERIFY_WITH_TIMEOUT(next == steps.size() && !gamePage()->isShowingDialog(), 90000);
+        QTRY_VERIFY2_WITH_TIMEOUT(next == steps.size() && !gamePage()->isShowingDialog(),
+                                  qPrintable(u"%1 of %2 steps done%3"_s.arg(next).arg(steps.size()).arg(
+                                      gamePage()->isShowingDialog() ? u", a dialog showing"_s : QString())),
+                                  90000);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; "_s)));
     }
 };

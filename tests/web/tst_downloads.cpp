@@ -3,6 +3,7 @@
 #include "browser/webview.h"
 #include "core/channeltable.h"
 #include "core/downloadrule.h"
+#include "deadlines.h"
 #include "demooperator.h"
 #include "forms/clientdownloads.h"
 #include "forms/downloaditem.h"
@@ -10,6 +11,7 @@
 #include "forms/launcherwindow.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QDesktopServices>
@@ -34,10 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int LoadTimeout = 15000;
-// The slow download takes about four seconds.
-constexpr int DownloadTimeout = 30000;
 
 const auto Completed = u"下载完成，已保存到下载文件夹。"_s;
 const auto Cancelled = u"已取消下载，没有保存文件。"_s;
@@ -143,11 +141,11 @@ private:
         m_opener->show();
         QSignalSpy complete(m_opener->webPage(), &WebPage::documentComplete);
         m_opener->webPage()->navigate(m_operator->url(u"/page.html"_s).toString());
-        if (!complete.wait(LoadTimeout))
+        if (!complete.wait(Deadline::PageLoad))
             return nullptr;
         QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
         m_opener->webPage()->runScript(openWindowScript(m_operator->origin() + u"/page.html"_s));
-        if (!opened.wait(LoadTimeout))
+        if (!opened.wait(Deadline::PageLoad))
             return nullptr;
         auto *popup = opened.at(0).at(0).value<PopupBrowserWindow *>();
         // Loaded to its end: a download started meanwhile would stop the
@@ -156,7 +154,7 @@ private:
         if (!QTest::qWaitFor([&] {
                 return popup->isShowingPage()
                     && evaluate(popup->page(), u"location.href + ' ' + document.readyState"_s).toString() == loaded;
-            }, LoadTimeout))
+            }, Deadline::PageLoad))
             return nullptr;
         return popup;
     }
@@ -172,7 +170,7 @@ private:
         WebPage *page = m_launcher->browser()->webPage();
         page->navigate(m_operator->url(u"/page.html"_s).toString());
         if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(u"/page.html"_s) && !page->isBusy(); },
-                             LoadTimeout))
+                             Deadline::PageLoad))
             return nullptr;
         return page;
     }
@@ -212,7 +210,7 @@ private:
     {
         QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
         page->runScript(u"location.href = '%1';"_s.arg(path));
-        if (!started.wait(LoadTimeout))
+        if (!started.wait(Deadline::PageLoad))
             return nullptr;
         return started.at(0).at(0).value<DownloadItem *>();
     }
@@ -261,7 +259,7 @@ private slots:
             return std::count_if(m_items.cbegin(), m_items.cend(),
                                  [](const QPointer<DownloadItem> &item) { return item && item->isRunning(); });
         };
-        QVERIFY2(QTest::qWaitFor([&] { return running() == 0; }, DownloadTimeout),
+        QVERIFY2(QTest::qWaitFor([&] { return running() == 0; }, Deadline::Download),
                  qPrintable(u"%1 downloads still running"_s.arg(running())));
         m_launcher.reset();
         m_opener.reset();
@@ -301,7 +299,7 @@ private slots:
         }
         DownloadItem *item = startDownload(page, DemoOperator::PatchPath);
         QVERIFY(item);
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
 
         QCOMPARE(filesInFolder(), QStringList{u"quelvard-patch.bin"_s});
         QFile file(QDir(folder()).filePath(u"quelvard-patch.bin"_s));
@@ -332,7 +330,7 @@ private slots:
         for (int n = 0; n < 2; ++n) {
             DownloadItem *item = startDownload(popup->page(), DemoOperator::PatchPath);
             QVERIFY(item);
-            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
         }
         QCOMPARE(filesInFolder(), (QStringList{u"quelvard-patch (1).bin"_s, u"quelvard-patch.bin"_s}));
         for (const QString &name : filesInFolder()) {
@@ -354,7 +352,7 @@ private slots:
         DownloadItem *first = startDownloadUnasked(popup->page(), QString::fromLatin1(DemoOperator::PatchPath));
         QVERIFY(first);
         QVERIFY(!first->isAsking());
-        QTRY_COMPARE_WITH_TIMEOUT(first->statusText(), Completed, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(first->statusText(), Completed, Deadline::Download);
 
         DownloadItem *second = startDownloadUnasked(popup->page(), QString::fromLatin1(DemoOperator::PatchPath));
         QVERIFY(second);
@@ -362,7 +360,7 @@ private slots:
         DownloadItem *clicked = startDownload(popup->page(), DemoOperator::PatchPath);
         QVERIFY(clicked);
         QVERIFY(!clicked->isAsking());
-        QTRY_COMPARE_WITH_TIMEOUT(clicked->statusText(), Completed, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(clicked->statusText(), Completed, Deadline::Download);
         // The key let one download start, not two.
         DownloadItem *after = startDownloadUnasked(popup->page(), QString::fromLatin1(DemoOperator::PatchPath));
         QVERIFY(after);
@@ -379,7 +377,9 @@ private slots:
         QVERIFY(first);
         DownloadItem *second = startDownload(popup->page(), DemoOperator::SlowPath);
         QVERIFY(second);
-        QTRY_VERIFY_WITH_TIMEOUT(hasEnded(first) && hasEnded(second), DownloadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(first) && hasEnded(second),
+                                  qPrintable(first->statusText() + u" / "_s + second->statusText()),
+                                  Deadline::Download);
         QCOMPARE(first->statusText(), Completed);
         QCOMPARE(second->statusText(), Completed);
 
@@ -443,7 +443,7 @@ private slots:
         QVERIFY(popup);
         DownloadItem *item = startDownload(popup->page(), path);
         QVERIFY(item);
-        QTRY_VERIFY_WITH_TIMEOUT(hasEnded(item), DownloadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(hasEnded(item), qPrintable(item->statusText()), Deadline::Download);
         // Only the player's file and the download, under the name the shelf shows.
         const QString file = downloads + u'/' + saved;
         QStringList expected{u"home"_s, u"home/player"_s, u"home/player/games"_s, downloads, notes, file};
@@ -467,7 +467,7 @@ private slots:
         auto *bar = item->findChild<QProgressBar *>(u"progressBar"_s);
         QVERIFY(bar);
         QSignalSpy progress(bar, &QProgressBar::valueChanged);
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
 
         QSet<int> between;
         for (const QList<QVariant> &arguments : std::as_const(progress)) {
@@ -489,15 +489,15 @@ private slots:
         DownloadItem *item = startDownload(popup->page(), DemoOperator::SlowPath);
         QVERIFY(item);
         auto *bar = item->findChild<QProgressBar *>(u"progressBar"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, DownloadTimeout);
+        QTRY_COMPARE_GT_WITH_TIMEOUT(bar->value(), 0, Deadline::Download);
         auto *cancel = item->findChild<QPushButton *>(u"cancelButton"_s);
         QVERIFY(cancel->isVisible());
         QTest::mouseClick(cancel, Qt::LeftButton);
 
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, Deadline::Download);
         QVERIFY(!cancel->isVisible());
         // Nothing under the final name, and no partial file left behind.
-        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), Deadline::Download);
         QVERIFY(popup->isVisible());
     }
 
@@ -521,7 +521,7 @@ private slots:
         // The pop-up goes on as before: its page still answers, where it was.
         QSignalSpy answered(popup->page(), &QWebEnginePage::titleChanged);
         popup->page()->runScript(u"document.title = 'still here';"_s);
-        QVERIFY(answered.wait(LoadTimeout));
+        QVERIFY(answered.wait(Deadline::PageLoad));
         QCOMPARE(popup->page()->url(), m_operator->url(u"/page.html"_s));
         QVERIFY(popup->isShowingPage());
     }
@@ -546,7 +546,7 @@ private slots:
         DownloadShelf *window = m_downloads->window();
         for (int i = 0; i < 200; ++i)
             window->addFailure(u"earlier-%1.bin"_s.arg(i), u"下载失败"_s);
-        QVERIFY(QTest::qWaitForWindowExposed(window, LoadTimeout));
+        QVERIFY(QTest::qWaitForWindowExposed(window, Deadline::Window));
         auto *rows = window->findChild<QWidget *>(u"downloadRows"_s);
         QVERIFY(rows);
         LayoutHold hold(window);
@@ -555,7 +555,7 @@ private slots:
         DownloadItem *running = startDownload(page, DemoOperator::SlowPath);
         QVERIFY(running);
         if (layoutLate) {
-            QVERIFY2(hold.heldUntilQueuedWorkRan(LoadTimeout), "the new row asked for no layout");
+            QVERIFY2(hold.heldUntilQueuedWorkRan(Deadline::UiState), "the new row asked for no layout");
             hold.release();
         }
 
@@ -564,9 +564,9 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(!cancel->visibleRegion().isEmpty(),
                                   qPrintable(u"the newest row at %1 of rows %2 high, scrolled to %3"_s.arg(
                                       running->y()).arg(rows->height()).arg(-rows->y())),
-                                  LoadTimeout);
+                                  Deadline::UiState);
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(running->statusText(), Cancelled, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(running->statusText(), Cancelled, Deadline::Download);
     }
 
     // No download runs on without a row the player can see.
@@ -590,7 +590,7 @@ private slots:
             QMessageBox *question = nullptr;
             if (!QTest::qWaitFor([&] {
                     return (question = window->findChild<QMessageBox *>(u"closeQuestion"_s)) != nullptr;
-                }))
+                }, Deadline::UiState))
                 return false;
             QTest::mouseClick(question->findChild<QPushButton *>(QString::fromUtf16(button)), Qt::LeftButton);
             return true;
@@ -604,11 +604,12 @@ private slots:
         window->close();
         QVERIFY(answer(u"cancelDownloadsButton"));
         if (fromPopup)
-            QTRY_VERIFY(!popup); // its rows go with it, the download cancelled
+            // its rows go with it, the download cancelled
+            QTRY_VERIFY2_WITH_TIMEOUT(!popup, qPrintable(widgetSeen(popup)), Deadline::UiState);
         else
-            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, DownloadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, Deadline::Download);
         QVERIFY(!window || !window->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), Deadline::Download);
     }
 
     // A "nothing came" check ends with this: a download the player starts
@@ -617,7 +618,7 @@ private slots:
     QStringList filesAfterMarker(WebPage *page)
     {
         DownloadItem *marker = startDownload(page, u"/marker.bin"_s);
-        if (!marker || !QTest::qWaitFor([&] { return marker->statusText() == Completed; }, DownloadTimeout))
+        if (!marker || !QTest::qWaitFor([&] { return marker->statusText() == Completed; }, Deadline::Download))
             return {u"(the marker download did not complete: %1)"_s.arg(marker ? marker->statusText() : u"none"_s)};
         QStringList files = filesInFolder();
         files.removeOne(u"marker.bin"_s);
@@ -685,7 +686,7 @@ private slots:
                 // The question goes at once; checked before the download's
                 // row comes, which may be made where the question was.
                 QVERIFY(!question || !m_downloads->window()->items().contains(question.data()));
-                QVERIFY(started.wait(LoadTimeout));
+                QVERIFY(started.wait(Deadline::PageLoad));
                 item = started.at(0).at(0).value<DownloadItem *>();
             } else {
                 QCOMPARE(item->statusText(), Refused);
@@ -696,12 +697,12 @@ private slots:
             }
         }
         QVERIFY(!item->isAsking());
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), saved ? Completed : Refused, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), saved ? Completed : Refused, Deadline::Download);
         QCOMPARE(QFileInfo::exists(file), saved);
         if (saved)
             QCOMPARE(QFileInfo(file).size(), qint64(DemoOperator::PatchSize));
         else
-            QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), DownloadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(filesInFolder(), QStringList(), Deadline::Download);
     }
 
     // The launcher's page with a frame of another site (the same server
@@ -717,7 +718,7 @@ private slots:
             return nullptr;
         QSignalSpy ready(page, &QWebEnginePage::titleChanged);
         page->navigate(m_operator->url(u"/lobby-with-ad.html"_s).toString());
-        if (!QTest::qWaitFor([&] { return page->title() == u"ready"_s; }, LoadTimeout))
+        if (!QTest::qWaitFor([&] { return page->title() == u"ready"_s; }, Deadline::PageLoad))
             return nullptr;
         return page;
     }
@@ -743,13 +744,13 @@ private slots:
         const QString path = m_operator->url(QString::fromLatin1(DemoOperator::PatchPath)).toString();
         page->runScript(fromAd ? u"document.getElementById('ad').contentWindow.postMessage('%1', '*');"_s.arg(path)
                                : u"location.href = '%1';"_s.arg(path));
-        QVERIFY(started.wait(LoadTimeout));
+        QVERIFY(started.wait(Deadline::PageLoad));
         auto *item = started.at(0).at(0).value<DownloadItem *>();
         QCOMPARE(item->isAsking(), asked);
         if (asked)
             QCOMPARE(filesAfterMarker(page), QStringList());
         else
-            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
     }
 
     // Frames that ask for downloads and are removed before the engine asks
@@ -826,12 +827,12 @@ private slots:
         };
         page->runScript(u"document.getElementById('ad').src = '%1/flood.html';"_s.arg(adOrigin));
         if (byLink) {
-            QVERIFY2(QTest::qWaitFor([&] { return sent() == frames; }, DownloadTimeout),
+            QVERIFY2(QTest::qWaitFor([&] { return sent() == frames; }, Deadline::Download),
                      qPrintable(u"the server holds %1 of the %2 downloads"_s.arg(sent()).arg(frames)));
             page->runScript(u"document.getElementById('ad').contentWindow.postMessage('remove', '*');"_s);
         }
         // The frames are gone; then the marker.
-        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/flood-removed"_s) == 1, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/flood-removed"_s), 1, Deadline::Download);
         m_operator->releaseAnswers();
         const auto questions = [this] {
             const QList<DownloadItem *> items = m_downloads->window()->items();
@@ -839,7 +840,7 @@ private slots:
         };
         if (byLink) {
             const auto heard = [&] { return m_downloads->droppedCount() + m_downloads->refusedCount() + questions(); };
-            QVERIFY2(QTest::qWaitFor([&] { return heard() == frames; }, DownloadTimeout),
+            QVERIFY2(QTest::qWaitFor([&] { return heard() == frames; }, Deadline::Download),
                      qPrintable(u"the client heard of %1 of the %2 downloads"_s.arg(heard()).arg(frames)));
             QCOMPARE(m_downloads->droppedCount(), frames);
         }
@@ -882,11 +883,11 @@ private slots:
             document.body.appendChild(form);
             form.submit();
         )"_s.arg(path));
-        QVERIFY(started.wait(LoadTimeout));
+        QVERIFY(started.wait(Deadline::PageLoad));
         auto *item = started.at(0).at(0).value<DownloadItem *>();
         QVERIFY(!item->isAsking());
         if (playerStarted) {
-            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
             QCOMPARE(filesInFolder(), QStringList{u"receipt.bin"_s});
         } else {
             QVERIFY2(item->statusText().startsWith(u"未下载：这个文件是页面提交表单后得到的"_s),
@@ -912,7 +913,7 @@ private slots:
         QVERIFY(question);
         QVERIFY(question->isAsking());
         DownloadShelf *window = m_downloads->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, Deadline::Window));
         QCOMPARE(question->fileName(), name);
         auto *label = question->findChild<QLabel *>(u"fileNameLabel"_s);
         QCOMPARE(label->toolTip(), name);
@@ -920,7 +921,9 @@ private slots:
         QVERIFY(label->text() != name);
         for (const char16_t *button : {u"allowButton", u"cancelButton"}) {
             auto *b = question->findChild<QPushButton *>(QString::fromUtf16(button));
-            QTRY_VERIFY2(!b->visibleRegion().isEmpty(), qPrintable(QString::fromUtf16(button)));
+            QTRY_VERIFY2_WITH_TIMEOUT(!b->visibleRegion().isEmpty(),
+                                      qPrintable(QString::fromUtf16(button) + u": "_s + widgetSeen(b)),
+                                      Deadline::UiState);
             QVERIFY(window->rect().contains(QRect(b->mapTo(window, QPoint(0, 0)), b->size())));
         }
         QVERIFY(window->width() <= window->screen()->availableGeometry().width());
@@ -944,7 +947,8 @@ private slots:
         window->show();
         QVERIFY(window->close());
         QCOMPARE(window->items(), QList<DownloadItem *>());
-        QTRY_VERIFY(!question); // the row itself is freed
+        // the row itself is freed
+        QTRY_VERIFY2_WITH_TIMEOUT(!question, qPrintable(widgetSeen(question)), Deadline::UiState);
     }
 
     void openFolderOpensTheFolderNotTheFile()
@@ -957,7 +961,7 @@ private slots:
         QVERIFY(popup);
         DownloadItem *item = startDownload(popup->page(), DemoOperator::PatchPath);
         QVERIFY(item);
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
         QCOMPARE(desktop.opened, QList<QUrl>()); // nothing opened by itself
 
         QTest::mouseClick(item->findChild<QPushButton *>(u"openFolderButton"_s), Qt::LeftButton);

@@ -4,9 +4,11 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/crashpolicy.h"
+#include "deadlines.h"
 #include "forms/pagepanel.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QAction>
@@ -23,7 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 QByteArray gamePage(const QString &head, const QString &doctype = u"<!DOCTYPE html>"_s)
 {
@@ -55,7 +56,7 @@ private:
         installGameKeys(*m_window);
         m_window->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
         m_window->show();
-        if (!QTest::qWaitForWindowExposed(m_window.get()))
+        if (!QTest::qWaitForWindowExposed(m_window.get(), Deadline::Window))
             return nullptr;
         return m_window.get();
     }
@@ -69,7 +70,7 @@ private:
     {
         QSignalSpy adapted(m_window->findChild<PagePanel *>(), &PagePanel::titleChanged);
         m_window->loadGame(address(path));
-        return QTest::qWaitFor([&] { return adapted.count() >= 1; }, LoadTimeout);
+        return QTest::qWaitFor([&] { return adapted.count() >= 1; }, Deadline::PageLoad);
     }
 
     // Whether the progress bar was up when the last load started. The record
@@ -129,7 +130,7 @@ private slots:
         QSignalSpy complete(page(), &WebPage::documentComplete);
 
         page()->navigate(address(u"/standards.html"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
         QVERIFY(!m_window->isGameLoaded());
         QVERIFY(!m_window->browser()->isVisible());
         QVERIFY(!*progressShown);
@@ -173,7 +174,7 @@ private slots:
 
         QCOMPARE(evaluate(page(), u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
         QCOMPARE(evaluate(page(), u"document.body.style.overflow"_s).toString(), bodyOverflow);
-        QTRY_COMPARE(titleLabel()->text(), title);
+        QTRY_COMPARE_WITH_TIMEOUT(titleLabel()->text(), title, Deadline::PageLoad);
         // Drawn as written, on one line: taken as markup, a <br> adds a second.
         QVERIFY(titleLabel()->height() < 2 * titleLabel()->fontMetrics().lineSpacing());
         QCOMPARE(evaluate(page(), u"getComputedStyle(document.body).borderTopStyle"_s),
@@ -200,14 +201,14 @@ private slots:
 
         QSignalSpy complete(page(), &WebPage::documentComplete);
         page()->runJavaScript(u"document.forms[0].submit()"_s, QWebEngineScript::MainWorld);
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(u"/submitted"_s, "POST"), 1);
         QCOMPARE(m_operator->requestCount(u"/submitted"_s, "GET"), 0);
 
         m_window->findChild<QAction *>(u"refreshAction"_s)->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/submitted"_s, "GET"), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/submitted"_s, "GET"), 1, Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(u"/submitted"_s, "POST"), 1);
-        QTRY_COMPARE(titleLabel()->text(), u"submitted"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(titleLabel()->text(), u"submitted"_s, Deadline::PageLoad);
     }
 
     void crashedRendererIsReloaded()
@@ -220,7 +221,7 @@ private slots:
 
         QSignalSpy complete(page(), &WebPage::documentComplete);
         QVERIFY(killRenderer(page()));
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
         QVERIFY(page()->renderProcessPid() != crashedPid);
         QCOMPARE(page()->url(), m_operator->url(u"/standards.html"_s));
         QCOMPARE(evaluate(page(), u"window.beforeCrash === undefined"_s, QWebEngineScript::MainWorld),
@@ -240,13 +241,13 @@ private slots:
         for (int crash = 1; crash <= 3; ++crash) {
             complete.clear();
             QVERIFY2(killRenderer(page()), qPrintable(u"crash %1"_s.arg(crash)));
-            QVERIFY2(QTest::qWaitFor([&] { return complete.count() >= 1; }, LoadTimeout),
+            QVERIFY2(QTest::qWaitFor([&] { return complete.count() >= 1; }, Deadline::PageLoad),
                      qPrintable(u"crash %1 not reloaded"_s.arg(crash)));
             QVERIFY2(!m_window->errorView()->isVisible(), qPrintable(u"crash %1"_s.arg(crash)));
         }
 
         QVERIFY(killRenderer(page()));
-        QTRY_COMPARE_WITH_TIMEOUT(terminated.count(), 4, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(terminated.count(), 4, Deadline::PageLoad);
         QVERIFY(m_window->errorView()->isVisible());
 
         complete.clear();
@@ -254,13 +255,13 @@ private slots:
         QVERIFY(retry);
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(!m_window->errorView()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
         QCOMPARE(evaluate(page(), u"document.title"_s), QVariant(u"Standards game"_s));
 
         // Retrying started a fresh count: the next crash reloads again.
         complete.clear();
         QVERIFY(killRenderer(page()));
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
         QVERIFY(!m_window->errorView()->isVisible());
     }
 
@@ -288,7 +289,7 @@ private slots:
 
         auto *notice = m_window->findChild<QWidget *>(u"stuckNotice"_s);
         QVERIFY(notice);
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(notice->isVisible(), qPrintable(widgetSeen(notice)), Deadline::PageLoad);
         const qint64 stuckPid = page()->renderProcessPid();
         QSignalSpy complete(page(), &WebPage::documentComplete);
         if (byKey)
@@ -296,7 +297,7 @@ private slots:
         else
             QTest::mouseClick(notice->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
 
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
         QVERIFY(page()->renderProcessPid() != stuckPid);
         QCOMPARE(evaluate(page(), u"document.title"_s), QVariant(u"hangs"_s)); // it answers again
         QVERIFY(!notice->isVisible());
@@ -340,40 +341,40 @@ private slots:
         QWindow *window = m_window->windowHandle();
 
         // Keys arrive once the page has taken focus; then the record starts afresh.
-        QVERIFY(keysArrive(window, page(), LoadTimeout));
+        QVERIFY(keysArrive(window, page(), Deadline::PageLoad));
         if (enter) {
             // Full screen needs a user gesture in the page.
             QWidget *input = m_window->browser()->focusProxy();
             QVERIFY(input);
             QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
-            QTRY_VERIFY_WITH_TIMEOUT(m_window->isFullScreen(), LoadTimeout);
+            QTRY_VERIFY2_WITH_TIMEOUT(m_window->isFullScreen(), qPrintable(widgetSeen(m_window)), Deadline::PageLoad);
             QVERIFY(!titleBar->isVisible());
             // The way out is told, over the page, inside the screen.
             QVERIFY(notice && notice->isVisible());
             QCOMPARE(notice->text(), u"按 Esc 退出全屏"_s);
             QVERIFY(m_window->rect().contains(notice->geometry()));
-            QTRY_COMPARE(evaluate(page(), u"document.fullscreenElement !== null"_s,
-                                  QWebEngineScript::MainWorld),
-                         QVariant(true));
+            QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), u"document.fullscreenElement !== null"_s,
+                                               QWebEngineScript::MainWorld),
+                                      QVariant(true), Deadline::Script);
         }
         page()->runJavaScript(u"window.keys = []"_s, QWebEngineScript::MainWorld);
-        QTRY_COMPARE(keysSeen(page()), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page()), QStringList(), Deadline::Script);
 
         if (way == u"Escape"_s)
             QTest::keyClick(window, Qt::Key_Escape);
         else
             page()->runJavaScript(u"document.exitFullscreen()"_s, QWebEngineScript::MainWorld);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isFullScreen(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_window->isFullScreen(), qPrintable(widgetSeen(m_window)), Deadline::PageLoad);
         QCOMPARE(m_window->geometry(), before);
         QVERIFY(titleBar->isVisible());
         QVERIFY(!notice || !notice->isVisible());
         QCOMPARE(m_window->isMaximizedMode(), maximized);
         // The page is out of full screen too, and takes keys as before.
-        QTRY_COMPARE(evaluate(page(), u"document.fullscreenElement === null"_s,
-                              QWebEngineScript::MainWorld),
-                     QVariant(true));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), u"document.fullscreenElement === null"_s,
+                                           QWebEngineScript::MainWorld),
+                                  QVariant(true), Deadline::Script);
         QTest::keyClick(window, Qt::Key_A);
-        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page()), pageSees, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page()), pageSees, Deadline::PageLoad);
         QCOMPARE(m_window->geometry(), before);
     }
 };

@@ -1,5 +1,7 @@
 #include "clientwindows.h"
+#include "deadlines.h"
 #include "logcount.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -11,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 QByteArray html(const QString &body)
 {
@@ -52,7 +53,7 @@ private:
     {
         m_client = std::make_unique<ClientWindows>(channelId, *m_operator, *m_profile);
         QSignalSpy complete(lobby(), &WebPage::documentComplete);
-        if (!complete.wait(LoadTimeout)) {
+        if (!complete.wait(Deadline::PageLoad)) {
             qWarning() << "the channel's lobby did not load:" << lobby()->url();
             return false;
         }
@@ -61,7 +62,7 @@ private:
         lobby()->navigate(m_operator->url(lobbyPath).toString());
         // Fetched and loaded: a page that moves by itself may be gone by now.
         if (!QTest::qWaitFor([&] { return m_operator->requestCount(lobbyPath) >= 1 && !lobby()->isBusy(); },
-                             LoadTimeout)) {
+                             Deadline::PageLoad)) {
             qWarning() << "the row's lobby did not load:" << lobby()->url();
             return false;
         }
@@ -78,7 +79,7 @@ private:
         return QTest::qWaitFor([&] {
             QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
             return QTest::qWaitFor(arrived, 1000);
-        }, LoadTimeout);
+        }, Deadline::PageLoad);
     }
 
 private slots:
@@ -223,9 +224,9 @@ private slots:
             QVERIFY2(clickUntil([&] { return markerArrived() || !m_client->popups()->windows().isEmpty(); }),
                      qPrintable(lobby()->url().toString()));
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(markerArrived(), qPrintable(lobby()->url().toString()), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(markerArrived(), qPrintable(lobby()->url().toString()), Deadline::PageLoad);
         QTRY_VERIFY2_WITH_TIMEOUT(refused.count() >= 1, qPrintable(u"the lobby shows "_s + lobby()->url().toString()),
-                                  LoadTimeout);
+                                  Deadline::PageLoad);
 
         QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
         QCOMPARE(m_operator->requestCount(forbidden), 0);
@@ -288,11 +289,11 @@ private slots:
         QVERIFY(openLauncher(channelId, lobbyPath));
         const LogCount &refused = *m_refused;
         const QUrl shown(foreign() + shownPath);
-        QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), shown, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), shown, Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(shownPath, method), 1);
         QCOMPARE(m_operator->requestCount(shownPath), 1);
         auto *strip = m_client->launcher()->findChild<QLabel *>(u"hostStrip"_s);
-        QTRY_VERIFY(strip && strip->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT(strip && strip->isVisible(), qPrintable(widgetSeen(strip)), Deadline::UiState);
         QCOMPARE(refused.count(), 0);
     }
 
@@ -340,17 +341,19 @@ private slots:
                                   }()),
                                   qPrintable(u"the client's channel to the lobby is not up: %1 questions, %2 answers, the last '%3'"_s
                                                      .arg(asked).arg(probe->answers).arg(probe->last)),
-                                  LoadTimeout);
+                                  Deadline::PageLoad);
         lobby()->runScript(u"document.links[0].click()"_s);
         if (game) {
-            QTRY_VERIFY_WITH_TIMEOUT(m_client->game()->isVisible(), LoadTimeout);
-            QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(target), LoadTimeout);
+            QTRY_VERIFY2_WITH_TIMEOUT(m_client->game()->isVisible(), qPrintable(widgetSeen(m_client->game())),
+                                      Deadline::PageLoad);
+            QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(target), Deadline::PageLoad);
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
         } else {
             // The request has been judged once the lobby shows its answer,
             // or the game window has taken it.
             QTRY_VERIFY2_WITH_TIMEOUT(lobby()->url() == m_operator->url(target) || m_client->game()->isVisible(),
-                                      qPrintable(u"the lobby still shows %1"_s.arg(lobby()->url().toString())), LoadTimeout);
+                                      qPrintable(u"the lobby still shows %1"_s.arg(lobby()->url().toString())),
+                                      Deadline::PageLoad);
             QVERIFY2(!m_client->game()->isVisible(),
                      qPrintable(u"the game window took %1"_s.arg(m_client->gamePage()->url().toString(QUrl::FullyEncoded))));
             QCOMPARE(lobby()->url(), m_operator->url(target));
@@ -364,8 +367,10 @@ private slots:
     void channelOneLobbyReplacingItselfWithTheGameHandsOver()
     {
         QVERIFY(openLauncher(1, u"/replaces-itself-with-game.html"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(m_client->game()->isVisible(), LoadTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(u"/qvrd/play.html"_s), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_client->game()->isVisible(), qPrintable(widgetSeen(m_client->game())),
+                                  Deadline::PageLoad);
+        QTRY_COMPARE_WITH_TIMEOUT(m_client->gamePage()->url(), m_operator->url(u"/qvrd/play.html"_s),
+                                  Deadline::PageLoad);
         // The lobby stays where it was; the game is asked for once, by the game window.
         QCOMPARE(lobby()->url(), m_operator->url(u"/replaces-itself-with-game.html"_s));
         QCOMPARE(m_operator->requestCount(u"/qvrd/play.html"_s), 1);

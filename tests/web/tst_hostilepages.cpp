@@ -1,9 +1,11 @@
 #include "browser/pagekeeper.h"
 #include "clientwindows.h"
 #include "controls/skinbutton.h"
+#include "deadlines.h"
 #include "forms/pagedialog.h"
 #include "forms/pagepanel.h"
 #include "forms/popupbrowserwindow.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -22,7 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 QByteArray html(const QString &title, const QString &body)
 {
@@ -115,14 +116,14 @@ private:
         m_client = std::make_unique<ClientWindows>(7, *m_operator, *m_profile);
         WebPage *page = lobby();
         QSignalSpy complete(page, &WebPage::documentComplete);
-        if (!complete.wait(LoadTimeout)) {
+        if (!complete.wait(Deadline::PageLoad)) {
             qWarning() << "the channel's lobby did not load:" << page->url();
             return false;
         }
         launcher()->show();
         page->navigate(m_operator->url(lobbyPath).toString());
         if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(lobbyPath) && !page->isBusy(); },
-                             LoadTimeout)) {
+                             Deadline::PageLoad)) {
             qWarning() << "the row's lobby did not load:" << page->url();
             return false;
         }
@@ -135,7 +136,8 @@ private:
         lobby()->runJavaScript(u"window.framesDrawn = 0;"
                                " requestAnimationFrame(() => requestAnimationFrame(() => { window.framesDrawn = 2; }));"_s,
                                WebPage::ClientWorld);
-        if (!QTest::qWaitFor([&] { return evaluate(lobby(), u"window.framesDrawn"_s).toInt() == 2; }, LoadTimeout))
+        if (!QTest::qWaitFor([&] { return evaluate(lobby(), u"window.framesDrawn"_s).toInt() == 2; },
+                             Deadline::PageLoad))
             return false;
         QWidget *input = launcher()->browser()->focusProxy();
         if (!input)
@@ -150,7 +152,7 @@ private:
     {
         m_client = std::make_unique<ClientWindows>(7, *m_operator, *m_profile);
         QSignalSpy complete(lobby(), &WebPage::documentComplete);
-        if (!complete.wait(LoadTimeout))
+        if (!complete.wait(Deadline::PageLoad))
             return nullptr;
         launcher()->show();
         auto watcher = std::make_unique<DialogWatcher>(launcher());
@@ -230,11 +232,12 @@ private slots:
             dialogWaited = lobby()->isShowingDialog();
             lobby()->dismissDialog();
         });
-        deadline.start(LoadTimeout);
+        deadline.start(Deadline::PageLoad);
         QVERIFY(clickLobby());
 
-        QTRY_VERIFY_WITH_TIMEOUT(gameRequestsByDeadline != -1 || gamePage()->title() == u"game"_s,
-                                 2 * LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(gameRequestsByDeadline != -1 || gamePage()->title() == u"game"_s,
+                                  qPrintable(u"the game page is titled '%1'"_s.arg(gamePage()->title())),
+                                  2 * Deadline::PageLoad);
         QVERIFY2(!dialogWaited, "a dialog of the lobby held the hand-off");
         QVERIFY2(gameRequestsByDeadline == -1,
                  qPrintable(u"the game was requested %1 times before the deadline"_s.arg(gameRequestsByDeadline)));
@@ -259,7 +262,9 @@ private slots:
         const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
         QVERIFY(watching);
         const DialogWatcher &watcher = *watching;
-        QTRY_VERIFY_WITH_TIMEOUT(lobby()->title().startsWith(u"answered"_s), 4 * LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(lobby()->title().startsWith(u"answered"_s),
+                                  qPrintable(u"the lobby is titled '%1'"_s.arg(lobby()->title().left(80))),
+                                  2 * Deadline::PageLoad);
 
         QCOMPARE(watcher.seen().size(), 1);
         const DialogWatcher::Seen seen = watcher.seen().first();
@@ -300,7 +305,7 @@ private slots:
         const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
         QVERIFY(watching);
         const DialogWatcher &watcher = *watching;
-        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, Deadline::PageLoad);
 
         QCOMPARE(watcher.seen().size(), 2);
         QCOMPARE(watcher.seen()[0].message, u"from the frame"_s);
@@ -321,20 +326,22 @@ private slots:
         lobbyPanel()->keeper()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
         auto *notice = launcher()->findChild<QWidget *>(u"stuckNotice"_s);
         QVERIFY(notice);
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(notice->isVisible(), qPrintable(widgetSeen(notice)), Deadline::PageLoad);
         for (int press = 0; press < 3; ++press)
             pressLink(u"forumButton");
         QSignalSpy complete(lobby(), &WebPage::documentComplete);
         QTest::mouseClick(notice->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1, LoadTimeout);
+        QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
         QCOMPARE(evaluate(lobby(), u"document.title"_s), QVariant(u"lobby"_s)); // it answers
 
         // The marker: a press now opens its window, after any held one.
         pressLink(u"homeButton");
         const QString home = u"http://127.0.0.1:%1/"_s.arg(m_operator->port());
-        QTRY_VERIFY_WITH_TIMEOUT(requestedAddresses(*m_client->popups()).contains(home), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(requestedAddresses(*m_client->popups()).contains(home),
+                                  qPrintable(requestedAddresses(*m_client->popups()).join(u", "_s)),
+                                  Deadline::PageLoad);
         QTRY_VERIFY_WITH_TIMEOUT(!lobby()->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows),
-                                 LoadTimeout);
+                                 Deadline::PageLoad);
         QCOMPARE(requestedAddresses(*m_client->popups()), QStringList{home});
     }
 
@@ -352,16 +359,18 @@ private slots:
         m_operator->addPage(path, "text/html",
                             html(u"lobby"_s, u"<iframe src=\"%1/ad-loop.html\"></iframe>"_s.arg(foreignOrigin())));
         QVERIFY(openLauncher(path));
-        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(u"/ad-loop.html"_s, "GET") == 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/ad-loop.html"_s, "GET"), 1, Deadline::PageLoad);
 
         for (int press = 1; press <= 6; ++press) {
             pressLink(u"forumButton");
             // Each press's moment of permission ends before the next.
-            QTRY_VERIFY_WITH_TIMEOUT(requestedAddresses(*m_client->popups()).count(forumAddress()) == press
-                                         || requestedAddresses(*m_client->popups()).size() >= PopupWindows::MaxOpen,
-                                     LoadTimeout);
+            QTRY_VERIFY2_WITH_TIMEOUT(requestedAddresses(*m_client->popups()).count(forumAddress()) == press
+                                          || requestedAddresses(*m_client->popups()).size() >= PopupWindows::MaxOpen,
+                                      qPrintable(u"press %1 saw %2"_s.arg(press).arg(
+                                          requestedAddresses(*m_client->popups()).join(u", "_s))),
+                                      Deadline::PageLoad);
             QTRY_VERIFY_WITH_TIMEOUT(
-                !lobby()->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows), LoadTimeout);
+                !lobby()->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows), Deadline::PageLoad);
         }
         QCOMPARE(requestedAddresses(*m_client->popups()), QStringList(6, forumAddress()));
         QCOMPARE(m_operator->requestCount(u"/ad-window.html"_s, "GET"), 0);

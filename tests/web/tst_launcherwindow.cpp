@@ -3,10 +3,12 @@
 #include "browser/webview.h"
 #include "controls/skinbutton.h"
 #include "core/channeltable.h"
+#include "deadlines.h"
 #include "demooperator.h"
 #include "forms/launcherwindow.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -21,7 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 } // namespace
 
@@ -125,17 +126,17 @@ private slots:
         QCOMPARE(launcher->findChild<QPushButton *>(u"testNavigateButton"_s)->isVisible(), testControls);
 
         if (lobbyPath.isEmpty()) {
-            QTRY_VERIFY(complete.count() >= 1);
+            QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
             QCOMPARE(browser->webPage()->url(), QUrl(u"about:blank"_s));
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(browser->webPage()->url(), m_operator->url(lobbyPath), 15000);
-            QTRY_VERIFY(complete.count() >= 1);
+            QTRY_COMPARE_WITH_TIMEOUT(browser->webPage()->url(), m_operator->url(lobbyPath), Deadline::PageLoad);
+            QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
             QCOMPARE(m_operator->requestCount(lobbyPath, "GET"), 1);
         }
         // Every completed document is adapted and the browser brought into view.
         QCOMPARE(browser->x(), -3);
-        QTRY_COMPARE(evaluate(browser->webPage(), u"getComputedStyle(document.body).backgroundColor"_s),
-                     QVariant(u"rgb(14, 9, 5)"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(browser->webPage(), u"getComputedStyle(document.body).backgroundColor"_s),
+                                  QVariant(u"rgb(14, 9, 5)"_s), Deadline::Script);
 
         clickLinkButtons();
         QStringList expected = linkAddresses;
@@ -147,9 +148,9 @@ private slots:
             WebPage *page = browser->webPage();
             page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
             page->runClientScript(openWindowScript(marker));
-            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{marker}, LoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{marker}, Deadline::PageLoad);
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), expected, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), expected, Deadline::PageLoad);
         }
     }
 
@@ -180,25 +181,25 @@ private slots:
 
         LauncherWindow *launcher = openLauncher(7);
         WebPage *lobby = launcher->browser()->webPage();
-        QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby with an ad"_s, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby with an ad"_s, Deadline::PageLoad);
         QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/ad-went-on.html"_s, "GET") >= 1,
                                   qPrintable(u"the ad did not go on; the ad was fetched %1 times"_s.arg(
                                       m_operator->requestCount(u"/ad.html"_s, "GET"))),
-                                  LoadTimeout);
+                                  Deadline::PageLoad);
         QCOMPARE(requestedAddresses(*m_popups), QStringList());
 
         auto *forum = launcher->findChild<SkinButton *>(u"forumButton"_s);
         QTest::mouseClick(forum, Qt::LeftButton, {}, QPoint(10, 10));
         const QString host = channel(7).hosts.channel;
         const QString forumAddress = u"http://%1/forumdisplay.php?fid=91"_s.arg(host);
-        QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{forumAddress}, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{forumAddress}, Deadline::PageLoad);
 
         QWidget *input = launcher->browser()->focusProxy();
         QVERIFY(input);
-        QVERIFY2(framesDrawn(lobby, LoadTimeout), "the lobby drew no frames");
+        QVERIFY2(framesDrawn(lobby, Deadline::PageLoad), "the lobby drew no frames");
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 70));
         QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups),
-                                  (QStringList{forumAddress, u"http://%1/own.html"_s.arg(host)}), LoadTimeout);
+                                  (QStringList{forumAddress, u"http://%1/own.html"_s.arg(host)}), Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(u"/from-ad.html"_s, "GET"), 0);
     }
 
@@ -216,7 +217,7 @@ private slots:
         m_launcher->show();
         auto *errorView = m_launcher->findChild<QWidget *>(u"errorView"_s);
         QVERIFY(errorView);
-        QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(errorView->isVisible(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
         QVERIFY(!m_launcher->browser()->isVisible()); // not the engine's own error page
         const QString message = m_launcher->findChild<QLabel *>(u"errorMessage"_s)->text();
         QVERIFY2(message.startsWith(u"游戏大厅加载失败"_s) && message.contains(u"秒后自动重试"_s),
@@ -229,9 +230,10 @@ private slots:
         QVERIFY(later.start());
         gate.open(later.port());
         const QUrl lobby(u"http://127.0.0.1:%1/wd/"_s.arg(port));
-        QTRY_COMPARE_WITH_TIMEOUT(m_launcher->browser()->webPage()->url(), lobby, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!errorView->isVisible(), LoadTimeout);
-        QTRY_VERIFY(m_launcher->browser()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher->browser()->webPage()->url(), lobby, Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(!errorView->isVisible(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_launcher->browser()->isVisible(), qPrintable(widgetSeen(m_launcher->browser())),
+                                  Deadline::UiState);
         QCOMPARE(later.requestCount(u"/wd/"_s, "GET"), 1);
     }
 
@@ -253,10 +255,15 @@ private slots:
         launcher->findChild<QLineEdit *>(u"testAddressEdit"_s)->setText(text);
         QTest::mouseClick(launcher->findChild<QPushButton *>(u"testNavigateButton"_s), Qt::LeftButton);
         if (QUrl(text).isRelative()) {
-            QTRY_VERIFY(evaluate(page, u"document.body ? document.body.innerText : ''"_s)
-                            .toString().contains(text));
+            QString shown;
+            const auto showsText = [&] {
+                shown = evaluate(page, u"document.body ? document.body.innerText : ''"_s).toString();
+                return shown.contains(text);
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(showsText(), qPrintable(u"the page shows: "_s + shown.left(200)),
+                                      Deadline::PageLoad);
         } else {
-            QTRY_COMPARE(page->requestedUrl(), QUrl(text));
+            QTRY_COMPARE_WITH_TIMEOUT(page->requestedUrl(), QUrl(text), Deadline::PageLoad);
         }
     }
 

@@ -1,8 +1,10 @@
 #include "clientwindows.h"
 #include "browser/pagekeeper.h"
+#include "deadlines.h"
 #include "forms/pagepanel.h"
 #include "forms/popupbrowserwindow.h"
 #include "logcount.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -17,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 // An address outside the engine that the client hears of as it hears of a
 // hand-off, and that hands nothing over: a page goes there after what must
@@ -55,12 +56,12 @@ private:
         // Past the channel's own lobby, onto the row's.
         WebPage *page = lobby();
         QSignalSpy complete(page, &WebPage::documentComplete);
-        if (!complete.wait(LoadTimeout)) {
+        if (!complete.wait(Deadline::PageLoad)) {
             qWarning() << "the channel's lobby did not load:" << page->url();
             return false;
         }
         page->navigate(m_operator->url(lobbyPath).toString());
-        if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(lobbyPath); }, LoadTimeout)) {
+        if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(lobbyPath); }, Deadline::PageLoad)) {
             qWarning() << "the row's lobby did not load:" << page->url();
             return false;
         }
@@ -70,8 +71,9 @@ private:
     // The player's click into the lobby, once it is loaded.
     void clickLobby()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!lobby()->isBusy(), LoadTimeout);
-        QVERIFY2(framesDrawn(lobby(), LoadTimeout), "the lobby drew no frames");
+        QTRY_VERIFY2_WITH_TIMEOUT(!lobby()->isBusy(),
+                                  qPrintable(u"still loading "_s + lobby()->url().toString()), Deadline::PageLoad);
+        QVERIFY2(framesDrawn(lobby(), Deadline::PageLoad), "the lobby drew no frames");
         QWidget *input = launcher()->browser()->focusProxy();
         QVERIFY(input);
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
@@ -266,12 +268,12 @@ private slots:
                                           qPrintable(u"the redirect's load did not end; ended: %1; requests for it: %2"_s
                                                          .arg(QUrl::toStringList(ended).join(u", "_s))
                                                          .arg(m_operator->requestCount(u"/redirects-marked"_s))),
-                                          LoadTimeout);
+                                          Deadline::PageLoad);
             } else {
                 QTRY_VERIFY2_WITH_TIMEOUT(seen().contains(Marker),
                                           qPrintable(u"the marker was not reported; reported: "_s
                                                      + seen().join(u", "_s)),
-                                          LoadTimeout);
+                                          Deadline::PageLoad);
             }
             QVERIFY(launcher()->isVisible());
             QVERIFY(!game()->isVisible());
@@ -281,19 +283,21 @@ private slots:
             return;
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(game()->isVisible(), qPrintable(widgetSeen(game())), Deadline::PageLoad);
         QVERIFY(!launcher()->isVisible());
         QVERIFY(game()->isGameLoaded());
-        QTRY_COMPARE_WITH_TIMEOUT(gamePage()->url(), m_operator->url(gamePath), LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(game()->browser()->isVisible(), LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(gamePage()->url(), m_operator->url(gamePath), Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(game()->browser()->isVisible(), qPrintable(widgetSeen(game()->browser())),
+                                  Deadline::PageLoad);
         if (channelId == DirectHandOffChannelId)
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
         else
-            QTRY_COMPARE(lobby()->url(), QUrl(u"about:blank"_s));
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), QUrl(u"about:blank"_s), Deadline::PageLoad);
 
         // One choice of a server, one request for the game: the game's page
         // has loaded by now, after any second hand-off of the same choice.
-        QTRY_VERIFY_WITH_TIMEOUT(!gamePage()->isLoading(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(!gamePage()->isLoading(),
+                                  qPrintable(u"still loading "_s + gamePage()->url().toString()), Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(gamePath), 1);
     }
 
@@ -339,7 +343,7 @@ private slots:
                     return refused.count() >= 1 || lobby()->url() != m_operator->url(lobbyPath)
                         || game()->isGameLoaded();
                 }, 1000);
-            }, LoadTimeout));
+            }, Deadline::PageLoad));
         }
         auto *strip = launcher()->findChild<QLabel *>(u"hostStrip"_s);
         QVERIFY(strip);
@@ -350,15 +354,15 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/foreign-went-on.html"_s) >= 1,
                                       qPrintable(u"the other site's page did not go on; refused: %1"_s
                                                      .arg(refused.count())),
-                                      LoadTimeout);
+                                      Deadline::PageLoad);
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
             QVERIFY(refused.count() >= 1);
             QCOMPARE(m_operator->requestCount(u"/fake-login.html"_s), 0);
             QVERIFY(strip->isHidden());
         } else {
             const QUrl shown(foreignOrigin() + shownPath);
-            QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), shown, LoadTimeout);
-            QTRY_VERIFY(strip->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), shown, Deadline::PageLoad);
+            QTRY_VERIFY2_WITH_TIMEOUT(strip->isVisible(), qPrintable(widgetSeen(strip)), Deadline::UiState);
             QVERIFY2(strip->text().contains(shown.authority()), qPrintable(strip->text()));
             QCOMPARE(refused.count(), 0);
             if (shownPath == u"/signin"_s)
@@ -371,11 +375,11 @@ private slots:
     void laterMarkedNavigationHandsOverAgain()
     {
         QVERIFY(openLauncher(7, u"/page-navigates.html"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, Deadline::PageLoad);
         game()->hide();
 
         lobby()->navigate(m_operator->url(u"/page-navigates.html"_s).toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, Deadline::PageLoad);
         QVERIFY(game()->isVisible());
     }
 
@@ -399,11 +403,11 @@ private slots:
         QVERIFY(openLauncher(channelId, lobbyPath));
         PageKeeper *keeper = launcher()->findChild<PagePanel *>()->keeper();
         QSignalSpy errors(keeper, &PageKeeper::errorShown);
-        QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(game()->isVisible(), qPrintable(widgetSeen(game())), Deadline::PageLoad);
         const auto expected = discarded ? QWebEnginePage::LifecycleState::Discarded
                                         : QWebEnginePage::LifecycleState::Active;
         if (discarded) {
-            QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, Deadline::PageLoad);
             QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
             // Its load stopped at the hand-off is no failure: a retry of it
             // would wake the page and keep its renderer.
@@ -412,13 +416,13 @@ private slots:
             // Woken while the launcher is away (the engine does so when the
             // game's view is shown): it goes back to rest.
             lobby()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-            QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, LoadTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), expected, Deadline::PageLoad);
         } else {
             // The engine recommends rest for the lobby out of sight; the
             // client follows such a recommendation at once where it would.
             QTRY_VERIFY2_WITH_TIMEOUT(lobby()->recommendedState() != QWebEnginePage::LifecycleState::Active,
                                       "the engine recommended no rest for the lobby out of sight",
-                                      LoadTimeout);
+                                      Deadline::PageLoad);
             QCOMPARE(lobby()->lifecycleState(), expected);
         }
         // The game's page is never put to rest while the game runs.
@@ -428,18 +432,18 @@ private slots:
     void discardedLauncherPageHandsOverAgain()
     {
         QVERIFY(openLauncher(7, u"/page-navigates.html"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 1, Deadline::PageLoad);
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
-                                  LoadTimeout);
+                                  Deadline::PageLoad);
         game()->hide();
 
         // The page comes back with its navigation bridge: a frame's marked
         // address, which only the bridge sees, is handed over too.
         lobby()->navigate(m_operator->url(u"/with-own-frame.html"_s).toString());
-        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(u"/play.html?row=GAME"_s), 2, Deadline::PageLoad);
         QVERIFY(game()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
-                                  LoadTimeout);
+                                  Deadline::PageLoad);
         QCOMPARE(lobby()->url(), QUrl(u"about:blank"_s));
     }
 
@@ -448,7 +452,9 @@ private slots:
         // Games lay themselves out from the size they first see: the game
         // window's browser, not a default size.
         QVERIFY(openLauncher(7, u"/hands-over-measuring.html"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(gamePage()->title().contains(u'x'), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(gamePage()->title().contains(u'x'),
+                                  qPrintable(u"the game page is titled '%1'"_s.arg(gamePage()->title())),
+                                  Deadline::PageLoad);
         const QSize browser = game()->browser()->size();
         QCOMPARE(gamePage()->title(), u"%1x%2"_s.arg(browser.width()).arg(browser.height()));
     }
@@ -465,8 +471,9 @@ private slots:
                                  " location.href = 'client://loadgame|%1'; }, 50);</script>"_s.arg(gameAddress)));
 
         QVERIFY(openLauncher(7, u"/to-closed-port.html"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(game()->isVisible(), LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(game()->errorView()->isVisible(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(game()->isVisible(), qPrintable(widgetSeen(game())), Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(game()->errorView()->isVisible(), qPrintable(widgetSeen(game()->errorView())),
+                                  Deadline::PageLoad);
         auto *retry = game()->errorView()->findChild<QPushButton *>(u"retryButton"_s);
         QVERIFY(retry && retry->isVisible());
 
@@ -479,8 +486,9 @@ private slots:
         gate.open(late.port());
         late.addPage(u"/play.html?row=GAME"_s, "text/html", html(u"<p>game</p>"_s));
         QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(late.requestCount(u"/play.html?row=GAME"_s), 1, LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(game()->browser()->isVisible(), LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(late.requestCount(u"/play.html?row=GAME"_s), 1, Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(game()->browser()->isVisible(), qPrintable(widgetSeen(game()->browser())),
+                                  Deadline::PageLoad);
         QVERIFY(!game()->errorView()->isVisible());
     }
 };

@@ -3,7 +3,9 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/crashpolicy.h"
+#include "deadlines.h"
 #include "forms/pagepanel.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QLabel>
@@ -21,8 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr int Timeout = 20000;
 
 QByteArray page(const QString &title, const QString &body)
 {
@@ -159,7 +159,7 @@ private:
         m_panel->createView(*m_profile, u"游戏"_s);
         m_panel->resize(400, 300);
         m_panel->show();
-        if (!QTest::qWaitForWindowExposed(m_panel.get()))
+        if (!QTest::qWaitForWindowExposed(m_panel.get(), Deadline::Window))
             return nullptr;
         return m_panel.get();
     }
@@ -172,7 +172,7 @@ private:
     bool pulses(int times)
     {
         QSignalSpy spy(pulse(), &QTimer::timeout);
-        return QTest::qWaitFor([&] { return spy.count() >= times; }, Timeout);
+        return QTest::qWaitFor([&] { return spy.count() >= times; }, Deadline::PageLoad);
     }
 
 private slots:
@@ -222,7 +222,7 @@ private slots:
         m_panel->keeper()->setResponsivenessCheck(200ms, 3000ms, 400ms);
         ShowWatch shown(notice());
         m_panel->load(m_server->url(path));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->count(path) == 1, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), 1, Deadline::PageLoad);
 
         if (!stuck) {
             // Long enough for a missing answer and for six late ones.
@@ -231,10 +231,11 @@ private slots:
             QVERIFY(m_panel->page()->isBusy()); // it still loads
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->keeper()->isStuck(), Timeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_panel->keeper()->isStuck(), qPrintable(u"the notice: "_s + widgetSeen(notice())),
+                                  Deadline::PageLoad);
         // Its button loads the page again in a new renderer.
         QTest::mouseClick(notice()->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), 2, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), 2, Deadline::PageLoad);
     }
 
     // Limits: nothing of the document within 1.5 s, or not finished within
@@ -264,16 +265,17 @@ private slots:
         m_panel->load(m_server->url(path));
 
         if (message.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(complete.count() == 1, Timeout);
+            QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
             QVERIFY(!errorShown.seen);
             QCOMPARE(m_server->count(path), before + 1);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_panel->errorView()->isVisible(), qPrintable(widgetSeen(m_panel->errorView())),
+                                  Deadline::PageLoad);
         QVERIFY2(errorText().contains(message), qPrintable(errorText()));
         QVERIFY(errorText().contains(u"秒后自动重试"_s));
         // Tried again by itself, after 2 s.
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Deadline::PageLoad);
     }
 
     // An error status with no body is a failed load, told in the client's
@@ -301,18 +303,19 @@ private slots:
 
         if (message.isEmpty()) {
             // Adapted and shown as any page is.
-            QTRY_VERIFY_WITH_TIMEOUT(titled.count() == 1, Timeout);
+            QTRY_COMPARE_WITH_TIMEOUT(titled.count(), 1, Deadline::PageLoad);
             QCOMPARE(titled.at(0).at(0).toString(), u"维护中"_s);
             QVERIFY(!errorShown.seen);
             QVERIFY(m_panel->view()->isVisible());
             QCOMPARE(m_server->count(path), before + 1);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_panel->errorView()->isVisible(), qPrintable(widgetSeen(m_panel->errorView())),
+                                  Deadline::PageLoad);
         QVERIFY2(errorText().contains(message), qPrintable(errorText()));
         QVERIFY2(!errorText().contains(u"jscontent"_s), qPrintable(errorText()));
         QVERIFY(errorText().contains(u"秒后自动重试"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Deadline::PageLoad);
     }
 
     // Crashes of one renderer after another, `spacingS` apart on the
@@ -335,20 +338,21 @@ private slots:
         m_panel->keeper()->setResponsivenessCheck(100ms, 1000ms);
         QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
         m_panel->load(m_server->url(u"/plain.html"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() == 1, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
 
         for (int crash = 1; crash <= 3; ++crash) {
             complete.clear();
             *now += spacingS * 1000;
             QVERIFY2(killRenderer(m_panel->page()), qPrintable(u"crash %1"_s.arg(crash)));
-            QVERIFY2(QTest::qWaitFor([&] { return complete.count() >= 1; }, Timeout),
+            QVERIFY2(QTest::qWaitFor([&] { return complete.count() >= 1; }, Deadline::PageLoad),
                      qPrintable(u"crash %1 not reloaded"_s.arg(crash)));
         }
         *now += spacingS * 1000;
         QSignalSpy terminated(m_panel->page(), &QWebEnginePage::renderProcessTerminated);
         QVERIFY(killRenderer(m_panel->page()));
-        QTRY_VERIFY_WITH_TIMEOUT(terminated.count() == 1, Timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(terminated.count(), 1, Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_panel->errorView()->isVisible(), qPrintable(widgetSeen(m_panel->errorView())),
+                                  Deadline::PageLoad);
 
         ShowWatch noticeShown(notice());
         // Long enough for the dead page's silence to pass the deadline twice.

@@ -14,6 +14,7 @@
 // a way whose check fails, or that is run alone, leaves a chain and the next
 // way starts on folders of its own.
 
+#include "deadlines.h"
 #include "demooperator.h"
 
 #include <QByteArrayList>
@@ -113,7 +114,7 @@ struct Run
     {
         if (process && process->state() != QProcess::NotRunning) {
             ::kill(-pid_t(process->processId()), SIGKILL);
-            process->waitForFinished(5000);
+            process->waitForFinished(Deadline::Process);
         }
     }
 };
@@ -169,7 +170,7 @@ private:
         const bool done = process.waitForFinished(ExitTimeout);
         if (!done) {
             ::kill(-pid_t(process.processId()), SIGKILL);
-            process.waitForFinished(5000);
+            process.waitForFinished(Deadline::Process);
         }
         const bool asExpected = done && process.exitStatus() == status
                 && (status == QProcess::CrashExit || process.exitCode() == code);
@@ -323,7 +324,7 @@ private slots:
             first = startRun(viaDriver, std::move(folders));
         }
         const QByteArray login = DemoOperator::loginCookie(QString::fromLatin1(player));
-        QVERIFY(first->process->waitForStarted());
+        QVERIFY(first->process->waitForStarted(Deadline::Process));
         QVERIFY2(waitForLoginSent(seenAt(way), login), "the first run never sent the login cookie");
         QTest::qWait(CookieAge);
         if (viaDriver)
@@ -351,7 +352,7 @@ private slots:
             serveLobby("<!DOCTYPE html><title>lobby</title>");
         }
         auto second = startRun(nextIndex >= 0 && WaysOut[nextIndex].way, first->folders);
-        QVERIFY(second->process->waitForStarted());
+        QVERIFY(second->process->waitForStarted(Deadline::Process));
         const bool lobbyAsked = QTest::qWaitFor([&] { return !m_operator.cookieHeaders(u"/wd/"_s).isEmpty(); },
                                                 StartTimeout);
         QVERIFY2(lobbyAsked, ("the second run never asked for the lobby; it printed:\n" + second->printed()).constData());

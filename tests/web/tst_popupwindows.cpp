@@ -3,11 +3,13 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/pagesecurity.h"
+#include "deadlines.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
 #include "forms/pagedialog.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QAction>
@@ -29,7 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 
 QByteArray html(const QString &body, const QString &title = u"t"_s)
 {
@@ -108,7 +109,7 @@ private:
         WebPage *page = m_opener->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
         page->navigate(m_operator->url(path).toString());
-        if (!complete.wait(LoadTimeout))
+        if (!complete.wait(Deadline::PageLoad))
             return nullptr;
         return page;
     }
@@ -138,7 +139,7 @@ private:
     {
         QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
         page->runScript(script);
-        if (!opened.wait(LoadTimeout))
+        if (!opened.wait(Deadline::PageLoad))
             return nullptr;
         return opened.takeFirst().at(0).value<PopupBrowserWindow *>();
     }
@@ -242,7 +243,7 @@ private slots:
         if (click)
             QVERIFY(clickInOpener());
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"window.result"_s, QWebEngineScript::MainWorld).toString(),
-                                  result, LoadTimeout);
+                                  result, Deadline::PageLoad);
         if (!opens) {
             // The page has its answer only after the client has heard of
             // the request: a window it allowed would be there by now.
@@ -250,11 +251,13 @@ private slots:
             QCOMPARE(m_operator->requestCount(u"/target.html"_s), 0);
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, Deadline::PageLoad);
         PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
-        QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), m_operator->url(u"/target.html"_s), LoadTimeout);
-        QTRY_VERIFY(popup->isShowingPage());
+        QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), m_operator->url(u"/target.html"_s), Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage(),
+                                  qPrintable(u"the window is at "_s + popup->page()->url().toString()),
+                                  Deadline::PageLoad);
     }
 
     void atMostEightAreOpen()
@@ -267,19 +270,19 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^Refused a pop-up for .*\\?n=8 while 8 are open$"_s));
         page->runScript(u"for (var n = 0; n < 9; ++n) window.open('/counted.html?n=' + n);"_s);
 
-        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, LoadTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 8, LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, Deadline::PageLoad);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 8, Deadline::PageLoad);
         QCOMPARE(refused.at(0).at(0).toUrl(), m_operator->url(u"/counted.html?n=8"_s));
         QCOMPARE(m_popups->windows().size(), 8);
 
         // Once one closes, there is room for another.
         m_popups->windows().first()->close();
-        QTRY_COMPARE(m_popups->windows().size(), 7);
+        QTRY_COMPARE_WITH_TIMEOUT(m_popups->windows().size(), 7, Deadline::UiState);
         QVERIFY(openFromScript(page, u"window.open('/counted.html?again')"_s));
         QCOMPARE(m_popups->windows().size(), 8);
         // The ninth page would have been asked for before this one.
         QTRY_VERIFY2_WITH_TIMEOUT(m_operator->requestCount(u"/counted.html?again"_s) >= 1,
-                                  "the window opened last did not ask for its page", LoadTimeout);
+                                  "the window opened last did not ask for its page", Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(u"/counted.html?n=8"_s), 0);
     }
 
@@ -306,20 +309,22 @@ private slots:
         QVERIFY(page);
         QSignalSpy opened(m_popups.get(), &PopupWindows::opened);
         QVERIFY(clickInOpener());
-        QVERIFY(opened.count() == 1 || opened.wait(LoadTimeout));
+        QVERIFY(opened.count() == 1 || opened.wait(Deadline::PageLoad));
         PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
         // What the window showed its page for, and every address it had.
         QStringList shownFor;
         ShowWatch watch(popup->view(), [&] { shownFor.append(popup->page()->url().toString()); });
         QSignalSpy addresses(popup->page(), &QWebEnginePage::urlChanged);
-        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, u"window.sent === true"_s, QWebEngineScript::MainWorld).toBool(),
-                                 LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"window.sent === true"_s, QWebEngineScript::MainWorld),
+                                  QVariant(true), Deadline::PageLoad);
 
         if (shows) {
-            QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), QUrl(address), LoadTimeout);
-            QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
-            QTRY_COMPARE(popup->windowTitle(), u"Target"_s);
+            QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), QUrl(address), Deadline::PageLoad);
+            QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage(),
+                                      qPrintable(u"the window is at "_s + popup->page()->url().toString()),
+                                      Deadline::PageLoad);
+            QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), u"Target"_s, Deadline::PageLoad);
             QCOMPARE(popup->hostText(), u"127.0.0.1:%1"_s.arg(m_operator->port()));
             return;
         }
@@ -327,7 +332,7 @@ private slots:
             // The address has done its work before the next one goes there.
             QTRY_COMPARE_WITH_TIMEOUT(evaluate(popup->page(), u"document.body ? document.body.innerText : ''"_s,
                                                QWebEngineScript::MainWorld).toString(),
-                                      written, LoadTimeout);
+                                      written, Deadline::PageLoad);
         }
         QVERIFY(!popup->isShowingPage());
         QVERIFY(popup->isVisible());
@@ -339,7 +344,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage(),
                                   qPrintable(u"the page sent after did not show; the window is at "_s
                                              + popup->page()->url().toString()),
-                                  LoadTimeout);
+                                  Deadline::PageLoad);
         QCOMPARE(shownFor, QStringList{marker.toString()});
         for (const QList<QVariant> &changed : std::as_const(addresses)) {
             const QUrl url = changed.at(0).toUrl();
@@ -388,8 +393,10 @@ private slots:
             // The page's own request to size its window may come after it
             // opened, and comes before the window shows its page.
             if (!pageSize.isEmpty())
-                QTRY_COMPARE(popup->view()->size(), pageSize);
-            QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
+                QTRY_COMPARE_WITH_TIMEOUT(popup->view()->size(), pageSize, Deadline::PageLoad);
+            QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage(),
+                                      qPrintable(u"the window is at "_s + popup->page()->url().toString()),
+                                      Deadline::PageLoad);
             const QRect frame = popup->frameGeometry();
             QVERIFY2(workArea.contains(frame),
                      qPrintable(u"pop-up %1 at %2,%3 %4x%5"_s.arg(n + 1).arg(frame.x()).arg(frame.y())
@@ -423,9 +430,9 @@ private slots:
         QSignalSpy loaded(popup->page(), &QWebEnginePage::loadFinished);
 
         // Refused, and the strip says the page is not secure.
-        QTRY_COMPARE_WITH_TIMEOUT(popup->hostText(), u"不安全 | 127.0.0.1:%1"_s.arg(tls.port()), LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(popup->hostText(), u"不安全 | 127.0.0.1:%1"_s.arg(tls.port()), Deadline::PageLoad);
         // The refused load ends with the engine's error page.
-        QTRY_VERIFY2_WITH_TIMEOUT(!loaded.isEmpty(), "the refused load did not end", LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(!loaded.isEmpty(), "the refused load did not end", Deadline::PageLoad);
         QCOMPARE(loaded.first().first().toBool(), false);
         QCOMPARE(tls.requestCount(u"/secure.html"_s), 0);
         QVERIFY(popup->windowTitle() != u"Secure"_s);
@@ -458,15 +465,18 @@ private slots:
         allowWithoutGesture(page);
         PopupBrowserWindow *popup = openFromScript(page, u"window.open('/counted.html')"_s);
         QVERIFY(popup);
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
-        QTRY_COMPARE(popup->windowTitle(), u"Counted"_s);
+        QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage(),
+                                  qPrintable(u"the window is at "_s + popup->page()->url().toString()),
+                                  Deadline::PageLoad);
+        QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), u"Counted"_s, Deadline::PageLoad);
         // The title comes before the load's end: a late end must not count as a reload.
-        QTRY_VERIFY_WITH_TIMEOUT(!popup->page()->isLoading(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(!popup->page()->isLoading(),
+                                  qPrintable(u"still loading "_s + popup->page()->url().toString()), Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(u"/counted.html"_s, "GET"), 1);
 
         QWidget *target = inPopup ? static_cast<QWidget *>(popup) : m_opener.get();
         target->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(target));
+        QVERIFY(QTest::qWaitForWindowActive(target, Deadline::Window));
         auto *reload = popup->findChild<QAction *>(u"reloadAction"_s);
         QVERIFY(reload);
         QSignalSpy reloads(reload, &QAction::triggered);
@@ -478,10 +488,10 @@ private slots:
             // row, so the pop-up's own F5 comes only after this check.
             QCOMPARE(reloads.count(), 0);
             popup->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(popup));
+            QVERIFY(QTest::qWaitForWindowActive(popup, Deadline::Window));
             QTest::keyClick(popup->windowHandle(), Qt::Key_F5);
         }
-        QVERIFY2(loaded.wait(LoadTimeout), "the pop-up's reload did not end");
+        QVERIFY2(loaded.wait(Deadline::PageLoad), "the pop-up's reload did not end");
         QCOMPARE(reloads.count(), 1);
         // The server's count is what says the page was fetched once more: on
         // a loaded machine the engine was seen to report one reload's end twice.
@@ -507,7 +517,9 @@ private slots:
         const QString path = u"/crashes.html"_s;
         PopupBrowserWindow *popup = openPopupOf(path);
         QVERIFY(popup);
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage() && !popup->page()->isBusy(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage() && !popup->page()->isBusy(),
+                                  qPrintable(u"the window is at "_s + popup->page()->url().toString()),
+                                  Deadline::PageLoad);
         auto *errorView = popup->findChild<QWidget *>(u"errorView"_s);
 
         for (int crash = 1; crash <= crashes; ++crash) {
@@ -515,25 +527,27 @@ private slots:
             QSignalSpy terminated(popup->page(), &QWebEnginePage::renderProcessTerminated);
             // The reload's renderer may not have started yet when its request is seen.
             QTRY_VERIFY2_WITH_TIMEOUT(killRenderer(popup->page()), qPrintable(u"crash %1: no renderer to end"_s.arg(crash)),
-                                      LoadTimeout);
-            QVERIFY2(terminated.wait(LoadTimeout), qPrintable(u"crash %1 not seen"_s.arg(crash)));
+                                      Deadline::PageLoad);
+            QVERIFY2(terminated.wait(Deadline::PageLoad), qPrintable(u"crash %1 not seen"_s.arg(crash)));
             if (stops && crash == crashes)
                 break;
-            QVERIFY2(QTest::qWaitFor([&] { return m_operator->requestCount(path, "GET") > fetches; }, LoadTimeout),
+            QVERIFY2(QTest::qWaitFor([&] { return m_operator->requestCount(path, "GET") > fetches; },
+                                     Deadline::PageLoad),
                      qPrintable(u"crash %1 not reloaded: %2 fetches"_s.arg(crash).arg(fetches)));
-            QTRY_VERIFY_WITH_TIMEOUT(!popup->page()->isBusy(), LoadTimeout);
+            QTRY_VERIFY2_WITH_TIMEOUT(!popup->page()->isBusy(),
+                                      qPrintable(u"still loading "_s + popup->page()->url().toString()), Deadline::PageLoad);
             QVERIFY(!errorView || errorView->isHidden());
         }
         if (!stops)
             return;
         QVERIFY(errorView);
-        QTRY_VERIFY_WITH_TIMEOUT(errorView->isVisible(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(errorView->isVisible(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
         const QString message = errorView->findChild<QLabel *>(u"errorMessage"_s)->text();
         QVERIFY2(message.contains(u"多次意外退出"_s), qPrintable(message));
         const int fetches = m_operator->requestCount(path, "GET");
         QTest::mouseClick(errorView->findChild<QPushButton *>(u"retryButton"_s), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(path, "GET") > fetches, LoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(errorView->isHidden(), LoadTimeout);
+        QTRY_COMPARE_GT_WITH_TIMEOUT(m_operator->requestCount(path, "GET"), fetches, Deadline::PageLoad);
+        QTRY_VERIFY2_WITH_TIMEOUT(errorView->isHidden(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
     }
 
     // A pop-up that stops answering gets the notice within the client's
@@ -544,16 +558,18 @@ private slots:
         const QString path = u"/spins.html"_s;
         PopupBrowserWindow *popup = openPopupOf(path);
         QVERIFY(popup);
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isShowingPage(), LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(popup->isShowingPage(),
+                                  qPrintable(u"the window is at "_s + popup->page()->url().toString()),
+                                  Deadline::PageLoad);
         auto *notice = popup->findChild<QWidget *>(u"stuckNotice"_s);
         QVERIFY2(notice, "the pop-up has no notice to show");
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 3 * LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(notice->isVisible(), qPrintable(widgetSeen(notice)), 2 * Deadline::PageLoad);
         QVERIFY(notice->geometry().top() >= popup->pageMargins().top());
 
         const qint64 stuckPid = popup->page()->renderProcessPid();
         const int fetches = m_operator->requestCount(path, "GET");
         QTest::mouseClick(notice->findChild<QPushButton *>(u"reloadStuckButton"_s), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_operator->requestCount(path, "GET") > fetches, LoadTimeout);
+        QTRY_COMPARE_GT_WITH_TIMEOUT(m_operator->requestCount(path, "GET"), fetches, Deadline::PageLoad);
         QVERIFY(popup->page()->renderProcessPid() != stuckPid);
         QVERIFY(notice->isHidden());
         QVERIFY(popup->findChild<QWidget *>(u"errorView"_s)->isHidden());
@@ -570,12 +586,12 @@ private slots:
         QVERIFY(popup);
         auto *notice = popup->findChild<QWidget *>(u"stuckNotice"_s);
         QVERIFY(notice);
-        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 3 * LoadTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(notice->isVisible(), qPrintable(widgetSeen(notice)), 2 * Deadline::PageLoad);
         const qint64 stuckPid = popup->page()->renderProcessPid();
         QVERIFY(stuckPid > 0);
         QVERIFY(popup->close());
         QTRY_VERIFY2_WITH_TIMEOUT(::kill(pid_t(stuckPid), 0) != 0,
-                                  qPrintable(u"renderer %1 still runs"_s.arg(stuckPid)), LoadTimeout);
+                                  qPrintable(u"renderer %1 still runs"_s.arg(stuckPid)), Deadline::PageLoad);
     }
 
     // Closed while its page's alert waits for the player, a pop-up goes once
@@ -601,7 +617,7 @@ private slots:
                                                         popup && popup->isVisible() ? u"shown"_s : u"hidden"_s,
                                                         popup && page->isShowingDialog() ? u"asking"_s
                                                                                           : u"done"_s)),
-                                  LoadTimeout);
+                                  Deadline::UiState);
         QVERIFY(m_popups->windows().isEmpty());
     }
 };

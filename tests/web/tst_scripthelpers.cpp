@@ -7,6 +7,7 @@
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "deadlines.h"
 #include "demooperator.h"
 #include "webtest.h"
 
@@ -18,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int LoadTimeout = 15000;
 // Keeps the page's renderer busy until the test lets it go (the operator
 // serves "go"), so that what is asked meanwhile is answered late, however
 // slow the machine. A minute at most, should the test never let go.
@@ -90,7 +90,7 @@ private slots:
         WebPage *page = view->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
         page->navigate(m_operator->url(u"/helpers.html"_s).toString());
-        QVERIFY(complete.wait(LoadTimeout));
+        QVERIFY(complete.wait(Deadline::PageLoad));
         QCOMPARE(evaluate(page, u"6 * 7"_s, QWebEngineScript::MainWorld), QVariant(42));
 
         holdThePage();

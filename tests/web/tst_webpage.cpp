@@ -2,10 +2,12 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
+#include "deadlines.h"
 #include "platform/openfiles.h"
 #include "demooperator.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
+#include "seen.h"
 #include "webtest.h"
 
 #include <QDir>
@@ -116,7 +118,7 @@ private:
         WebPage *page = m_view->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
         page->navigate(m_operator->url(path).toString());
-        if (!complete.wait(15000))
+        if (!complete.wait(Deadline::PageLoad))
             return nullptr;
         return page;
     }
@@ -131,7 +133,7 @@ private:
         WebPage *page = m_view->webPage();
         QSignalSpy complete(page, &WebPage::documentComplete);
         page->load(QUrl::fromLocalFile(file.fileName()));
-        if (!complete.wait(15000))
+        if (!complete.wait(Deadline::PageLoad))
             return nullptr;
         return page;
     }
@@ -268,7 +270,7 @@ private slots:
             QWebEnginePage page(profile.profile());
             QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
             page.load(m_operator->url(path));
-            return loaded.wait(15000) && loaded.first().first().toBool();
+            return loaded.wait(Deadline::PageLoad) && loaded.first().first().toBool();
         };
 
         auto second = std::make_unique<ClientProfile>();
@@ -276,7 +278,7 @@ private slots:
         const auto cookies =
             QFileInfo(QDir(second->profile()->persistentStoragePath()).filePath(u"Cookies"_s)).filesystemFilePath();
         QVERIFY(loadIn(*second, u"/sets-cookie.html"_s));
-        QTRY_COMPARE(isOpenInThisProcess(cookies), std::optional<bool>(true));
+        QTRY_COMPARE_WITH_TIMEOUT(isOpenInThisProcess(cookies), std::optional<bool>(true), Deadline::PageLoad);
         {
             NetworkThreadHeldBack heldBack(std::chrono::seconds(1));
             QVERIFY2(heldBack.isHolding(), "the engine's network thread was not found or not held back");
@@ -311,7 +313,7 @@ private slots:
         QVERIFY(page);
         auto applied = std::make_shared<bool>(false);
         page->applyOverflowRule([applied] { *applied = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(*applied, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(*applied, Deadline::Script);
         QCOMPARE(evaluate(page, u"document.documentElement.style.overflow"_s).toString(), rootOverflow);
         QCOMPARE(evaluate(page, u"document.body.style.overflow"_s).toString(), bodyOverflow);
     }
@@ -376,7 +378,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(markerReported(),
                                   qPrintable(u"the marker was not reported; the row's address was: "_s
                                              + reports().join(u", "_s)),
-                                  10000);
+                                  Deadline::PageLoad);
         QCOMPARE(reports(), QStringList{u"%1 %2"_s.arg(isMainFrame ? u"main"_s : u"frame"_s, sender)});
     }
 
@@ -414,20 +416,20 @@ private slots:
             // Then a window that opens: the refused one would have come first.
             const QString marker = m_operator->url(u"/popup.html?opened-after"_s).toString();
             page->runScript(openWindowScript(address) + openWindowScript(marker));
-            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{marker}, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{marker}, Deadline::PageLoad);
             QCOMPARE(opened.count(), 1);
             return;
         }
         page->runScript(openWindowScript(address));
-        QVERIFY(opened.wait(10000));
+        QVERIFY(opened.wait(Deadline::PageLoad));
         PopupBrowserWindow *popup = m_popups->windows().value(0);
         QVERIFY(popup);
-        QTRY_COMPARE(popup->windowTitle(), u"Pop-up page"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), u"Pop-up page"_s, Deadline::PageLoad);
         QCOMPARE(popup->hostText(), u"127.0.0.1:%1"_s.arg(m_operator->port()));
         // The pop-up closes itself when its page asks to.
         QPointer<PopupBrowserWindow> guard(popup);
         popup->page()->runScript(u"window.close()"_s);
-        QTRY_VERIFY(guard.isNull());
+        QTRY_VERIFY2_WITH_TIMEOUT(guard.isNull(), qPrintable(widgetSeen(guard)), Deadline::Window);
     }
 
     void permissionsAreDeniedUnlessAllowed_data()
@@ -463,7 +465,7 @@ private slots:
             const bool answered = QTest::qWaitFor([&] {
                 answer = evaluate(page, u"window.answer"_s, QWebEngineScript::MainWorld).toString();
                 return answer != u"none"_s;
-            }, 15000);
+            }, Deadline::Script);
             return answered ? answer : u"none"_s;
         };
         if (grantedBefore) {
@@ -518,14 +520,14 @@ private slots:
             gotFulfilled = ok;
             got = result;
         });
-        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, Deadline::Script);
         QCOMPARE(gotFulfilled, fulfilled);
         QCOMPARE(got.toString(), value.toString());
         // Once only: a second answer would come before that of a script
         // started after.
         bool laterAnswered = false;
         page->runAsyncScript(u"'later'"_s, [&](bool, const QVariant &) { laterAnswered = true; });
-        QTRY_VERIFY2_WITH_TIMEOUT(laterAnswered, "a script started after got no answer", 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(laterAnswered, "a script started after got no answer", Deadline::Script);
         QCOMPARE(answers, 1);
         // Nor can the page's scripts reach the client's channel.
         QCOMPARE(evaluate(page, u"typeof window.quelvardChannelObjects"_s, QWebEngineScript::MainWorld),
@@ -543,7 +545,7 @@ private slots:
             gotFulfilled = ok;
         });
         QVERIFY(load(u"/popup.html"_s));
-        QTRY_COMPARE(answers, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, Deadline::Script);
         QVERIFY(!gotFulfilled);
     }
 };
