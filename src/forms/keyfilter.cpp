@@ -17,11 +17,21 @@ void KeyFilter::cover(QWidget *window)
     m_windows.append(window);
 }
 
-const QWidget *KeyFilter::coveredWindow(const QObject *receiver) const
+// Every key event of the application passes here, the engine's too: its
+// render item is built without RTTI (as Chromium is), so UBSan's vptr check
+// would take any call on it for a wrong type.
+#if defined(__GNUC__)
+#define QUELVARD_ANY_QOBJECT __attribute__((no_sanitize("vptr")))
+#else
+#define QUELVARD_ANY_QOBJECT
+#endif
+
+QUELVARD_ANY_QOBJECT const QWidget *KeyFilter::coveredWindow(const QObject *receiver) const
 {
     const QWidget *window = nullptr;
-    if (const auto *widget = qobject_cast<const QWidget *>(receiver)) {
-        window = widget->window();
+    // What qobject_cast does, here where the check is off.
+    if (receiver->isWidgetType()) {
+        window = static_cast<const QWidget *>(receiver)->window();
     } else if (receiver->isWindowType()) {
         for (const QPointer<QWidget> &covered : m_windows) {
             if (covered && covered->windowHandle() == receiver)
