@@ -10,7 +10,8 @@ import os
 import sys
 import time
 
-from report import chart, qt_series, report_block, revision, summarize, table, thread_table, write_report
+from report import (chart, chart_path, qt_series, report_block, revision, summarize, table, thread_table,
+                    write_report)
 from running import PAGES, Bench, RunError, engine_version, log, prepare_page, start_operator, wait_for_operator
 from sampling import CLOCK_TICKS, busy_ticks, tree_ticks
 
@@ -41,8 +42,7 @@ def main():
     if args.variant:
         section += f', {args.variant}'
     if args.report and not args.chart:
-        name = 'performance-runs-{}.svg'.format(section.lower().replace(' ', '').replace(',', '-'))
-        args.chart = os.path.join(os.path.dirname(args.report), name)
+        args.chart = chart_path(args.report, section)
 
     os.makedirs(args.logs, exist_ok=True)
     try:
@@ -50,13 +50,19 @@ def main():
     except RunError as error:
         sys.exit(f'bench: {error}')
     operator, operator_log = start_operator(args.operator, args.port, args.logs, game_folder)
+    with operator_log:
+        run_bench(args, section, operator, operator_log)
+
+
+def run_bench(args, section, operator, operator_log):
+    """The runs against the started operator, which ends with them."""
     try:
         wait_for_operator(operator, operator_log, args.port)
 
         bench = Bench(args)
         load_before = os.getloadavg()[0]
         log(f'bench: load average {load_before:.2f}; demo operator on port {args.port}; '
-            f'browser window {bench.window[0]}×{bench.window[1]}')
+            f'browser window {bench.window.width}×{bench.window.height}')
         if load_before > 1.0:
             log('bench: the machine is busy: figures taken now are not comparable')
         ours = os.getppid()  # the X session, and so the harness and all it starts
@@ -67,6 +73,7 @@ def main():
         wall = time.time() - wall_start
         ours_ticks = tree_ticks(ours) - ours_start
         others = max(0.0, (busy_ticks() - busy_start - ours_ticks) / CLOCK_TICKS / wall)
+        page = PAGES[args.page]
         context = {
             'date': datetime.datetime.now().strftime('%Y-%m-%d %H:%M'),
             'revision': revision(),
@@ -74,13 +81,13 @@ def main():
             'load_before': load_before,
             'load_after': os.getloadavg()[0],
             'others': others,
-            'client_ua': runs[0][0]['userAgent'],
-            'browser_ua': runs[0][1]['userAgent'],
-            'floor_ua': runs[0][2]['userAgent'],
+            'client_ua': runs[0].client['userAgent'],
+            'browser_ua': runs[0].browser['userAgent'],
+            'floor_ua': runs[0].floor['userAgent'],
             'page': args.page,
             'browser_gpu': args.browser_gpu,
-            'page_title': PAGES[args.page][0],
-            'engine': engine_version(PAGES[args.page][1]) if PAGES[args.page][1] else None,
+            'page_title': page.title,
+            'engine': engine_version(page.engine) if page.engine else None,
             'qt_env': {name: os.environ[name] for name in ('QT_QUICK_BACKEND', 'QTWEBENGINE_CHROMIUM_FLAGS',
                                                            'QSG_RHI_BACKEND', 'QT_XCB_GL_INTEGRATION')
                        if name in os.environ},
@@ -99,7 +106,7 @@ def main():
         if args.report:
             with open(args.chart, 'w') as f:
                 f.write(chart(runs, rows))
-            write_report(args.report, report_block(args, runs, rows, context), section)
+            write_report(args.report, report_block(args.chart, runs, rows, context), section)
             log(f'bench: wrote {args.report} and {args.chart}')
     except RunError as error:
         sys.exit(f'bench: {error}')

@@ -1,6 +1,7 @@
 """The bench's figures: the summary against the targets, the tables, the
 chart and the Markdown report."""
 
+import dataclasses
 import fcntl
 import html
 import os
@@ -8,14 +9,27 @@ import platform
 import re
 import statistics
 import subprocess
+from typing import Callable, NamedTuple, Optional, Union
 
-from sampling import CPU_SPAN_S
+from running import KINDS
+from sampling import CPU_SPAN_S, ThreadGroup
 
-# name, unit, how a run's value is shown, target text, test on the paired
-# ratio (HIDDEN: the hidden ticks against the visible ones; None: shown
-# without a target). A metric some program did not report is left out.
 HIDDEN = 'hidden'
-METRICS = [
+
+
+class Metric(NamedTuple):
+    key: str            # the run's figure
+    name: str
+    unit: str
+    fmt: str            # how one value is shown
+    target: Optional[str]
+    # A test on the median client / browser ratio; HIDDEN: the client's hidden
+    # ticks against its visible ones; None: shown without a target.
+    meets: Union[Callable[[float], bool], str, None]
+
+
+# A metric some program did not report is left out.
+METRICS = [Metric(*metric) for metric in [
     ('startup', 'start-up', 'ms', '{:.0f}', 'ratio ≤ 0.5', lambda r: r <= 0.5),
     ('handoff', 'hand-off', 'ms', '{:.0f}', 'ratio ≤ 0.6', lambda r: r <= 0.6),
     ('memory', 'memory (PSS)', 'MiB', '{:.0f}', 'ratio ≤ 0.5', lambda r: r <= 0.5),
@@ -24,45 +38,61 @@ METRICS = [
     ('draw', 'the page\'s drawing per frame', 'ms', '{:.1f}', None, None),
     ('cpuPerFrame', 'CPU per frame', 'ms', '{:.1f}', None, None),
     ('hidden', 'hidden ticks in 5 s', 'ticks', '{:.0f}', '100 % of visible (within a tick)', HIDDEN),
-]
+]]
 
+
+class Summary(NamedTuple):
+    median: float
+    low: float
+    high: float
+
+
+@dataclasses.dataclass
+class Row:
+    """One metric's line of the table: each program's figures, and the client's
+    against the others' taken run by run."""
+    metric: Metric
+    client: Summary
+    browser: Summary
+    floor: Summary
+    ratio: Summary        # client / browser
+    floor_ratio: Summary  # client / floor
+    share: Optional[Summary] = None  # HIDDEN: the client's hidden ticks / visible ones
+    met: Optional[bool] = None       # None: no target
 
 
 def summary(values):
-    return statistics.median(values), min(values), max(values)
+    return Summary(statistics.median(values), min(values), max(values))
+
+
+def run_ratios(numerators, denominators):
+    """Run by run; against a zero, infinite."""
+    return [x / y if y else float('inf') for x, y in zip(numerators, denominators)]
 
 
 def summarize(runs):
-    clients = [run[0] for run in runs]
-    browsers = [run[1] for run in runs]
-    floors = [run[2] for run in runs]
+    """The Rows of the metrics every program reported in every run."""
     rows = []
-    for key, name, unit, fmt, target, meets in METRICS:
-        c = [r.get(key) for r in clients]
-        b = [r.get(key) for r in browsers]
-        f = [r.get(key) for r in floors]
+    for metric in METRICS:
+        c, b, f = ([getattr(run, kind).get(metric.key) for run in runs] for kind in KINDS)
         if None in c + b + f:
             continue
-        if key == 'fps' and not any(c + b + f):
+        if metric.key == 'fps' and not any(c + b + f):
             continue  # nothing drew (the page's renderer failed everywhere): no ratio to take
-        ratios = [x / y if y else float('inf') for x, y in zip(c, b)]
-        floor_ratios = [x / y if y else float('inf') for x, y in zip(c, f)]
-        row = {'key': key, 'name': name, 'unit': unit, 'fmt': fmt, 'target': target,
-               'client': summary(c), 'browser': summary(b), 'floor': summary(f),
-               'ratio': summary(ratios), 'floor_ratio': summary(floor_ratios)}
-        if meets == HIDDEN:
-            shares = [r['hidden'] / r['visible'] if r['visible'] else 0.0 for r in clients]
-            row['share'] = summary(shares)
-            row['met'] = statistics.median(r['hidden'] - r['visible'] for r in clients) >= -1
-        elif meets:
-            row['met'] = meets(row['ratio'][0])
+        row = Row(metric, client=summary(c), browser=summary(b), floor=summary(f),
+                  ratio=summary(run_ratios(c, b)), floor_ratio=summary(run_ratios(c, f)))
+        if metric.meets == HIDDEN:
+            clients = [run.client for run in runs]
+            row.share = summary([r['hidden'] / r['visible'] if r['visible'] else 0.0 for r in clients])
+            row.met = statistics.median(r['hidden'] - r['visible'] for r in clients) >= -1
+        elif metric.meets:
+            row.met = metric.meets(row.ratio.median)
         rows.append(row)
     return rows
 
 
-def cell(fmt, triple):
-    median, low, high = triple
-    return f'{fmt.format(median)} ({fmt.format(low)}–{fmt.format(high)})'
+def cell(fmt, figures):
+    return f'{fmt.format(figures.median)} ({fmt.format(figures.low)}–{fmt.format(figures.high)})'
 
 
 def table(rows):
@@ -71,20 +101,21 @@ def table(rows):
              '| client / floor: median (min–max) | target | met |',
              '|---|---|---|---|---|---|---|---|']
     for row in rows:
-        target = row['target'] or '–'
-        if 'share' in row:
-            target += f" (client: {row['share'][0] * 100:.0f} %)"
-        lines.append(f"| {row['name']} [{row['unit']}] | {cell(row['fmt'], row['client'])} "
-                     f"| {cell(row['fmt'], row['browser'])} | {cell(row['fmt'], row['floor'])} "
-                     f"| {cell('{:.2f}', row['ratio'])} | {cell('{:.2f}', row['floor_ratio'])} "
+        metric = row.metric
+        target = metric.target or '–'
+        if row.share is not None:
+            target += f" (client: {row.share.median * 100:.0f} %)"
+        lines.append(f"| {metric.name} [{metric.unit}] | {cell(metric.fmt, row.client)} "
+                     f"| {cell(metric.fmt, row.browser)} | {cell(metric.fmt, row.floor)} "
+                     f"| {cell('{:.2f}', row.ratio)} | {cell('{:.2f}', row.floor_ratio)} "
                      f"| {target} | {met_text(row)} |")
     return '\n'.join(lines)
 
 
 def met_text(row):
-    if 'met' not in row:
+    if row.met is None:
         return '–'
-    return 'yes' if row['met'] else 'no'
+    return 'yes' if row.met else 'no'
 
 
 def optional(value, fmt):
@@ -96,8 +127,8 @@ def runs_table(runs):
              '| CPU [s] | frames/s | drawing [ms/frame] | CPU [ms/frame] | ticks visible / hidden '
              '| game viewport | WebGL offered | page drew with |',
              '|---|---|---|---|---|---|---|---|---|---|---|---|---|---|']
-    for index, pair in enumerate(runs, 1):
-        for kind, r in zip(('client', 'browser', 'floor'), pair):
+    for index, run in enumerate(runs, 1):
+        for kind, r in zip(KINDS, run):
             lines.append(f"| {index} | {kind} | {r['startup']:.0f} | {r['handoff']:.0f} "
                          f"| {r['memory']:.0f} | {r['processes']} | {r['cpu']:.2f} | {r['fps']:.1f} "
                          f"| {optional(r.get('draw'), '{:.1f}')} | {optional(r.get('cpuPerFrame'), '{:.1f}')} "
@@ -113,24 +144,26 @@ def thread_table(runs):
     """Per program, the mean CPU seconds of each (process kind, thread group)
     over the runs, the largest first, until they cover COVERED of its total."""
     lines = ['| program | process | threads | how many | CPU [s] | share |', '|---|---|---|---|---|---|']
-    for k, name in ((0, 'client'), (2, 'floor'), (1, 'browser')):
-        groups = {}
-        for pair in runs:
-            for kind, group, count, seconds in pair[k]['threads']:
-                most, total = groups.get((kind, group), (0, 0.0))
-                groups[(kind, group)] = (max(most, count), total + seconds / len(runs))
-        ordered = sorted(groups.items(), key=lambda item: -item[1][1])
-        total = sum(seconds for _, (_, seconds) in ordered)
+    for name in ('client', 'floor', 'browser'):
+        groups = {}  # (kind, group) -> ThreadGroup: the most threads in a run, the mean seconds
+        for run in runs:
+            for entry in getattr(run, name)['threads']:
+                this = ThreadGroup(*entry)  # saved figures hold lists
+                so_far = groups.get((this.kind, this.group), ThreadGroup(this.kind, this.group, 0, 0.0))
+                groups[(this.kind, this.group)] = so_far._replace(
+                    threads=max(so_far.threads, this.threads), seconds=so_far.seconds + this.seconds / len(runs))
+        ordered = sorted(groups.values(), key=lambda g: -g.seconds)
+        total = sum(g.seconds for g in ordered)
         shown = 0.0
-        for index, ((kind, group), (count, seconds)) in enumerate(ordered):
+        for index, g in enumerate(ordered):
             if shown >= COVERED * total:
-                rest = sum(seconds for _, (_, seconds) in ordered[index:])
+                rest = sum(later.seconds for later in ordered[index:])
                 lines.append(f'| {name} | the rest: {len(ordered) - index} groups | | '
                              f'| {rest:.2f} | {rest / total * 100:.0f} % |')
                 break
-            shown += seconds
-            lines.append(f'| {name} | {kind} | {group} | {count} | {seconds:.2f} '
-                         f'| {seconds / total * 100:.0f} % |')
+            shown += g.seconds
+            lines.append(f'| {name} | {g.kind} | {g.group} | {g.threads} | {g.seconds:.2f} '
+                         f'| {g.seconds / total * 100:.0f} % |')
         lines.append(f'| {name} | all | | | {total:.2f} | 100 % |')
     return '\n'.join(lines)
 
@@ -140,29 +173,28 @@ def chart(runs, rows):
     panel_w, panel_h, top, bottom = 190, 230, 46, 40
     width = panel_w * len(rows) + 20
     colours = {'client': '#2f6fb2', 'browser': '#d08e22', 'floor': '#5a9a4a'}
-    kinds = tuple(colours)
     parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{panel_h + 30}" '
              f'font-family="sans-serif" font-size="11">',
              f'<rect width="{width}" height="{panel_h + 30}" fill="#ffffff"/>']
     for index, row in enumerate(rows):
         left = 10 + index * panel_w
-        values = {kind: [pair[k][row['key']] for pair in runs]
-                  for k, kind in enumerate(kinds)}
+        metric = row.metric
+        values = {kind: [getattr(run, kind)[metric.key] for run in runs] for kind in KINDS}
         high = max(max(v) for v in values.values()) or 1
         scale = (panel_h - top - bottom) / (high * 1.1)
         base = panel_h - bottom
         parts.append(f'<text x="{left + panel_w / 2}" y="16" text-anchor="middle" '
-                     f'font-weight="bold">{html.escape(row["name"])}</text>')
+                     f'font-weight="bold">{html.escape(metric.name)}</text>')
         parts.append(f'<text x="{left + panel_w / 2}" y="31" text-anchor="middle" fill="#555">'
-                     f'{html.escape(row["unit"])}, ratio {row["ratio"][0]:.2f}</text>')
+                     f'{html.escape(metric.unit)}, ratio {row.ratio.median:.2f}</text>')
         parts.append(f'<line x1="{left + 30}" y1="{base}" x2="{left + panel_w - 10}" y2="{base}" '
                      f'stroke="#999"/>')
         parts.append(f'<line x1="{left + 30}" y1="{top}" x2="{left + 30}" y2="{base}" stroke="#999"/>')
         for fraction in (0.0, 0.5, 1.0):
             y = base - fraction * high * scale
             parts.append(f'<text x="{left + 27}" y="{y + 4:.1f}" text-anchor="end" fill="#555">'
-                         f'{row["fmt"].format(fraction * high)}</text>')
-        for k, kind in enumerate(kinds):
+                         f'{metric.fmt.format(fraction * high)}</text>')
+        for k, kind in enumerate(KINDS):
             centre = left + 30 + (panel_w - 40) * (0.2 + 0.3 * k)
             n = len(values[kind])
             for i, value in enumerate(values[kind]):
@@ -212,6 +244,13 @@ def revision():
     return head.stdout.strip() + (' (with changes not committed)' if dirty else '')
 
 
+def chart_path(report, section):
+    """The chart beside the report, named after its section: 'Qt 6.4, pixi-webgl'
+    draws into performance-runs-qt6.4-pixi-webgl.svg."""
+    name = 'performance-runs-{}.svg'.format(section.lower().replace(' ', '').replace(',', '-'))
+    return os.path.join(os.path.dirname(report), name)
+
+
 def qt_series():
     """'Qt 6.4': the Qt the client is built with, which names its part of the report."""
     return 'Qt ' + '.'.join(package_version('libqt6core6', 'libqt6core6t64').split('.')[:2])
@@ -232,9 +271,9 @@ def engine(user_agent):
     return ' '.join(found) or user_agent
 
 
-def report_block(args, runs, rows, context):
-    met = [row['name'] for row in rows if row.get('met') is True]
-    missed = [row['name'] for row in rows if row.get('met') is False]
+def report_block(chart_file, runs, rows, context):
+    met = [row.metric.name for row in rows if row.met is True]
+    missed = [row.metric.name for row in rows if row.met is False]
     lines = [
         f"Run of {context['date']} on commit {context['revision']}: `scripts/bench {context['command']}`, "
         f"{len(runs)} measured runs of each program after one warm-up each, alternately.",
@@ -258,17 +297,17 @@ def report_block(args, runs, rows, context):
         + (f", {context['engine']} from npm, as pinned in `tools/bench/package-lock.json`" if context['engine'] else '')
         + ')' + (', with ' + ', '.join(f'`{k}={v}`' for k, v in context['qt_env'].items())
                  if context['qt_env'] else '') + '.',
-        f"- Game viewport (page size): client {runs[0][0]['viewport']}, "
-        f"browser {runs[0][1]['viewport']}, floor {runs[0][2]['viewport']}.",
+        f"- Game viewport (page size): client {runs[0].client['viewport']}, "
+        f"browser {runs[0].browser['viewport']}, floor {runs[0].floor['viewport']}.",
         '',
         table(rows),
         '',
         f"Targets met: {', '.join(met) or 'none'}. Not met: {', '.join(missed) or 'none'}."
         + (" Nothing drew in any program (the runs table's last column says why): the figures are"
            " those of a page whose engine failed to start, not of a game."
-           if not any(r['fps'] for pair in runs for r in pair) else ''),
+           if not any(r['fps'] for run in runs for r in run) else ''),
         '',
-        f'![The runs of each metric]({os.path.basename(args.chart)})',
+        f'![The runs of each metric]({os.path.basename(chart_file)})',
         '',
         'Every run:',
         '',

@@ -5,12 +5,11 @@ could not be written, or after the tables changed.
   rereport.py RUNS.json REPORT.md [SECTION]
 SECTION defaults to the Qt this machine has and the run's page."""
 
-import os
-import sys
-from types import SimpleNamespace
 import json
+import sys
 
-from report import chart, qt_series, report_block, summarize, write_report
+from report import chart, chart_path, qt_series, report_block, summarize, write_report
+from running import Run
 
 
 def main():
@@ -18,17 +17,17 @@ def main():
         sys.exit(__doc__.strip())
     with open(sys.argv[1]) as f:
         saved = json.load(f)
-    context, runs = saved['context'], saved['runs']
+    context = saved['context']
+    runs = [Run(*run) for run in saved['runs']]
     section = sys.argv[3] if len(sys.argv) == 4 else qt_series() + (
         f", {context['page']}" if context.get('page', 'demo') != 'demo' else '')
     report = sys.argv[2]
-    name = 'performance-runs-{}.svg'.format(section.lower().replace(' ', '').replace(',', '-'))
-    args = SimpleNamespace(chart=os.path.join(os.path.dirname(report), name))
+    chart_file = chart_path(report, section)
     rows = summarize(runs)
-    with open(args.chart, 'w') as f:
+    with open(chart_file, 'w') as f:
         f.write(chart(runs, rows))
-    write_report(report, report_block(args, runs, rows, context), section)
-    print(f'rereport: wrote {section} into {report} and {args.chart}')
+    write_report(report, report_block(chart_file, runs, rows, context), section)
+    print(f'rereport: wrote {section} into {report} and {chart_file}')
 
 
 if __name__ == '__main__':

@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import time
 import urllib.request
+from typing import NamedTuple, Optional
 
 from sampling import (CPU_SPAN_S, SETTLE_S, cpu_seconds, cpu_snapshot, process_tree, pss_mib, stop_tree,
                       thread_seconds)
@@ -67,16 +68,22 @@ def start_operator(executable, port, logs, game_folder=None):
 
 BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
 
+class Page(NamedTuple):
+    title: str
+    engine: Optional[str]    # the engine's file in node_modules
+    script: Optional[str]    # the page's own script in pages/
+    renderer: Optional[str]  # the renderer the page asks its engine for
+
+
 # The games the bench can serve: the demo operator's own, or a page of
 # tools/bench/pages on a real engine from tools/bench/node_modules (the
-# versions pinned in package-lock.json). name -> (title, engine file, page
-# script, renderer the page asks for).
+# versions pinned in package-lock.json).
 PAGES = {
-    'demo': ('the demo operator\'s game', None, None, None),
-    'phaser-canvas': ('Phaser 3, Canvas renderer', 'phaser/dist/phaser.min.js', 'phaser-page.js', 'canvas'),
-    'phaser-webgl': ('Phaser 3, WebGL renderer', 'phaser/dist/phaser.min.js', 'phaser-page.js', 'webgl'),
-    'pixi-canvas': ('PixiJS 8, Canvas renderer', 'pixi.js/dist/pixi.min.js', 'pixi-page.js', 'canvas'),
-    'pixi-webgl': ('PixiJS 8, WebGL renderer', 'pixi.js/dist/pixi.min.js', 'pixi-page.js', 'webgl'),
+    'demo': Page('the demo operator\'s game', None, None, None),
+    'phaser-canvas': Page('Phaser 3, Canvas renderer', 'phaser/dist/phaser.min.js', 'phaser-page.js', 'canvas'),
+    'phaser-webgl': Page('Phaser 3, WebGL renderer', 'phaser/dist/phaser.min.js', 'phaser-page.js', 'webgl'),
+    'pixi-canvas': Page('PixiJS 8, Canvas renderer', 'pixi.js/dist/pixi.min.js', 'pixi-page.js', 'canvas'),
+    'pixi-webgl': Page('PixiJS 8, WebGL renderer', 'pixi.js/dist/pixi.min.js', 'pixi-page.js', 'webgl'),
 }
 
 PAGE_HTML = """<!doctype html>
@@ -106,19 +113,19 @@ def engine_version(engine):
 def prepare_page(name, logs):
     """The folder the operator serves as the game for a page (None for the
     demo game): its index.html, its scripts and the engine."""
-    title, engine, script, renderer = PAGES[name]
-    if not engine:
+    page = PAGES[name]
+    if not page.engine:
         return None
-    engine_path = os.path.join(BENCH_DIR, 'node_modules', engine)
+    engine_path = os.path.join(BENCH_DIR, 'node_modules', page.engine)
     if not os.path.exists(engine_path):
         raise RunError(f'{engine_path} is missing: scripts/bench installs it (npm ci in tools/bench)')
     folder = os.path.join(logs, f'page-{name}')
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     with open(os.path.join(folder, 'index.html'), 'w') as f:
-        f.write(PAGE_HTML.format(title=title, renderer=renderer, script=script))
+        f.write(PAGE_HTML.format(title=page.title, renderer=page.renderer, script=page.script))
     shutil.copy(engine_path, os.path.join(folder, 'engine.js'))
-    for own in ('sprites.js', script):
+    for own in ('sprites.js', page.script):
         shutil.copy(os.path.join(BENCH_DIR, 'pages', own), os.path.join(folder, own))
     return folder
 
@@ -162,6 +169,23 @@ def loaded_at(report):
 
 # --- windows ---------------------------------------------------------------------
 
+class Rect(NamedTuple):
+    x: int
+    y: int
+    width: int
+    height: int
+
+
+class Size(NamedTuple):
+    width: int
+    height: int
+
+
+def viewport_size(result):
+    """A run's game page size, from its 'W×H'."""
+    return Size(*map(int, result['viewport'].split('×')))
+
+
 def xdotool(*args, check=True):
     result = subprocess.run(['xdotool', *args], capture_output=True, text=True, timeout=15)
     if check and result.returncode != 0:
@@ -173,15 +197,21 @@ def work_area():
     out = subprocess.run(['xprop', '-root', '_NET_WORKAREA'], capture_output=True, text=True).stdout
     numbers = [int(n) for n in re.findall(r'\d+', out.split('=')[-1])][:4]
     if len(numbers) == 4:
-        return numbers
+        return Rect(*numbers)
     out = subprocess.run(['xdpyinfo'], capture_output=True, text=True).stdout
     w, h = re.search(r'dimensions:\s+(\d+)x(\d+)', out).groups()
-    return [0, 0, int(w), int(h)]
+    return Rect(0, 0, int(w), int(h))
 
 
-# The programs measured, in the order each run takes them: the client, the
-# browser, and the engine's floor (a bare QWebEngineView, tools/bench/engineview.cpp).
-KINDS = ('client', 'browser', 'floor')
+class Run(NamedTuple):
+    """One measured run: each program's figures, in the order the run takes
+    them. The engine's floor is a bare QWebEngineView (tools/bench/engineview.cpp)."""
+    client: dict
+    browser: dict
+    floor: dict
+
+
+KINDS = Run._fields
 
 
 def hide_game(kind, proc):
@@ -208,21 +238,23 @@ class Bench:
         self.operator = Operator(f'http://127.0.0.1:{args.port}')
         self.logs = args.logs
         os.makedirs(self.logs, exist_ok=True)
-        x, y, w, h = work_area()
+        area = work_area()
         # The browser's window gets the size and place of the client's game
         # window: four fifths of the work area, centred.
-        self.window = (w * 4 // 5, h * 4 // 5, x + (w - w * 4 // 5) // 2, y + (h - h * 4 // 5) // 2)
-        self.game_size = None  # the client's game page, once its warm-up measured it
+        w, h = area.width * 4 // 5, area.height * 4 // 5
+        self.window = Rect(x=area.x + (area.width - w) // 2, y=area.y + (area.height - h) // 2, width=w, height=h)
+        self.game_size = None  # the client's game page (a Size), once its warm-up measured it
         self.client_software = False  # whether the client painted in software (no WebGL)
 
     def match_viewport(self, client, browser):
         """Sizes the browser's window so that both games draw the same area:
         their window frames differ."""
-        (cw, ch), (bw, bh) = (tuple(map(int, r['viewport'].split('×'))) for r in (client, browser))
-        w, h, x, y = self.window
-        self.window = (w + cw - bw, h + ch - bh, x, y)
-        if (cw, ch) != (bw, bh):
-            log(f'    browser window now {self.window[0]}×{self.window[1]}, for a {cw}×{ch} game like the client\'s')
+        ours, theirs = viewport_size(client), viewport_size(browser)
+        self.window = self.window._replace(width=self.window.width + ours.width - theirs.width,
+                                           height=self.window.height + ours.height - theirs.height)
+        if ours != theirs:
+            log(f'    browser window now {self.window.width}×{self.window.height}, '
+                f'for a {ours.width}×{ours.height} game like the client\'s')
 
     def command(self, kind, scratch):
         if kind == 'client':
@@ -248,8 +280,7 @@ class Bench:
                 env['QTWEBENGINE_CHROMIUM_FLAGS'] = ' '.join(
                     filter(None, [env.get('QTWEBENGINE_CHROMIUM_FLAGS', ''), self.args.client_args]))
             return ([self.args.floor, f'{self.operator.origin}/wd/?enter=direct',
-                     '{}x{}'.format(*self.game_size)], env)
-        w, h, x, y = self.window
+                     f'{self.game_size.width}x{self.game_size.height}'], env)
         switches = BROWSER_SWITCHES
         if self.args.browser_gpu:
             # As a browser on a machine with graphics hardware: OpenGL (here
@@ -257,7 +288,8 @@ class Bench:
             switches = [s for s in switches if s != '--disable-gpu'] + ['--ignore-gpu-blocklist']
         command = [self.args.browser, f'--app={self.operator.origin}/wd/?enter=direct',
                    f'--user-data-dir={os.path.join(scratch, "profile")}',
-                   f'--window-size={w},{h}', f'--window-position={x},{y}', *switches]
+                   f'--window-size={self.window.width},{self.window.height}',
+                   f'--window-position={self.window.x},{self.window.y}', *switches]
         if os.geteuid() == 0:
             command.append('--no-sandbox')
         return command, dict(os.environ)
@@ -327,27 +359,28 @@ class Bench:
 
     def run_all(self, runs):
         """One warm-up, then the measured runs, client, browser and floor in
-        turn: the measured (client, browser, floor) triples. The warm-up fits
-        the browser's window and the floor's view to the client's game."""
+        turn: the measured Runs. The warm-up fits the browser's window and the
+        floor's view to the client's game."""
         total = len(KINDS) * (runs + 1)
         step = 0
         measured = []
         for index in range(runs + 1):
             label = 'warm-up' if index == 0 else f'run {index}'
-            pair = []
+            results = []
             for kind in KINDS:
                 step += 1
                 log(f'[{step}/{total}] {kind}, {label} …')
                 result = self.run_retrying(kind, label)
                 log(f'    {describe(kind, result)}')
-                pair.append(result)
+                results.append(result)
                 if kind == 'client' and not self.game_size:
-                    self.game_size = tuple(map(int, result['viewport'].split('×')))
+                    self.game_size = viewport_size(result)
                     self.client_software = not result['webgl']
+            run = Run(*results)
             if index > 0:
-                measured.append(pair)
+                measured.append(run)
             else:
-                self.match_viewport(*pair[:2])
+                self.match_viewport(run.client, run.browser)
         return measured
 
 

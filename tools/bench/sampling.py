@@ -5,6 +5,7 @@ import os
 import re
 import signal
 import time
+from typing import NamedTuple
 
 CLOCK_TICKS = os.sysconf('SC_CLK_TCK')
 SETTLE_S = 5.0      # memory is read this long after the game page loaded
@@ -21,8 +22,28 @@ def stat_fields(path):
     return stat[stat.rfind(')') + 2:].split()
 
 
+class ProcessInfo(NamedTuple):
+    ppid: int
+    session: int
+    ticks: int   # CPU ticks so far, reaped children's included
+    start: int   # start time: with the pid, tells a reused pid apart
+
+
+class ThreadTicks(NamedTuple):
+    kind: str    # the process's kind: main, renderer, GPU…
+    group: str   # the thread's name, numbers folded
+    ticks: int
+
+
+class ThreadGroup(NamedTuple):
+    kind: str
+    group: str
+    threads: int
+    seconds: float
+
+
 def read_processes():
-    """pid -> (ppid, session, cumulative CPU ticks incl. reaped children, start)."""
+    """pid -> ProcessInfo of every live process."""
     table = {}
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
@@ -32,8 +53,8 @@ def read_processes():
             continue
         if fields[0] == 'Z':
             continue  # holds nothing, and goes once its parent waits
-        table[int(entry)] = (int(fields[1]), int(fields[3]),
-                             sum(int(x) for x in fields[11:15]), int(fields[19]))
+        table[int(entry)] = ProcessInfo(ppid=int(fields[1]), session=int(fields[3]),
+                                        ticks=sum(int(x) for x in fields[11:15]), start=int(fields[19]))
     return table
 
 
@@ -41,12 +62,12 @@ def process_tree(root, table=None):
     """The root's session and every descendant: helpers that start a session
     of their own are still children, and orphans keep the session."""
     table = table or read_processes()
-    members = {pid for pid, info in table.items() if info[1] == root or pid == root}
+    members = {pid for pid, info in table.items() if info.session == root or pid == root}
     grew = True
     while grew:
         grew = False
         for pid, info in table.items():
-            if pid not in members and info[0] in members:
+            if pid not in members and info.ppid in members:
                 members.add(pid)
                 grew = True
     return {pid: table[pid] for pid in members}
@@ -54,7 +75,7 @@ def process_tree(root, table=None):
 
 def tree_ticks(root):
     """CPU ticks of the root's tree so far."""
-    return sum(info[2] for info in process_tree(root).values())
+    return sum(info.ticks for info in process_tree(root).values())
 
 
 def pss_mib(pids):
@@ -72,7 +93,8 @@ def pss_mib(pids):
 
 
 def cpu_snapshot(root):
-    return {(pid, info[3]): info[2] for pid, info in process_tree(root).items()}
+    """(pid, start) -> CPU ticks of the root's tree."""
+    return {(pid, info.start): info.ticks for pid, info in process_tree(root).items()}
 
 
 def cpu_seconds(before, after):
@@ -101,7 +123,7 @@ def process_kind(pid, root, table):
     kind = own.get('type')
     if kind is None:
         return thread_name(pid, pid)
-    if kind == 'zygote' and switches(table[pid][0]).get('type') == 'zygote':
+    if kind == 'zygote' and switches(table[pid].ppid).get('type') == 'zygote':
         return 'renderer'  # Qt WebEngine's zygote children keep the zygote's command line
     if kind == 'utility':
         return f"utility ({own.get('utility-sub-type', '?').split('.')[0]})"
@@ -117,15 +139,15 @@ def thread_name(pid, tid):
 
 
 def thread_ticks(root, kinds):
-    """(tid, start) -> (process kind, thread group, CPU ticks) of every thread
-    in the root's tree. Numbers in names are folded (CompositorTileW1..4 are
-    one group); kinds caches each process's kind."""
+    """(tid, start) -> ThreadTicks of every thread in the root's tree. Numbers
+    in names are folded (CompositorTileW1..4 are one group); kinds caches each
+    process's kind."""
     threads = {}
     table = read_processes()
     for pid, info in process_tree(root, table).items():
-        if (pid, info[3]) not in kinds:
-            kinds[(pid, info[3])] = process_kind(pid, root, table)
-        kind = kinds[(pid, info[3])]
+        if (pid, info.start) not in kinds:
+            kinds[(pid, info.start)] = process_kind(pid, root, table)
+        kind = kinds[(pid, info.start)]
         try:
             tids = os.listdir(f'/proc/{pid}/task')
         except OSError:
@@ -135,31 +157,31 @@ def thread_ticks(root, kinds):
             if fields is None:
                 continue
             group = 'main thread' if tid == str(pid) else re.sub(r'\d+', '*', thread_name(pid, tid))
-            threads[(tid, fields[19])] = (kind, group, int(fields[11]) + int(fields[12]))
+            threads[(tid, fields[19])] = ThreadTicks(kind, group, int(fields[11]) + int(fields[12]))
     return threads
 
 
 def thread_seconds(root, span_s, every_s=1.0):
     """CPU seconds per (process kind, thread group) of the root's tree over
     span_s, read every every_s: a thread that starts meanwhile counts whole,
-    one that ends counts up to its last reading. [kind, group, threads, s]."""
+    one that ends counts up to its last reading. ThreadGroups, the busiest first."""
     kinds, first, last = {}, {}, {}
     deadline = time.monotonic() + span_s
     while True:
         later = bool(last)
-        for key, (kind, group, ticks) in thread_ticks(root, kinds).items():
-            first.setdefault(key, 0 if later else ticks)
-            last[key] = (kind, group, ticks)
+        for key, thread in thread_ticks(root, kinds).items():
+            first.setdefault(key, 0 if later else thread.ticks)
+            last[key] = thread
         left = deadline - time.monotonic()
         if left <= 0:
             break
         time.sleep(min(every_s, left))
     groups = {}
-    for key, (kind, group, ticks) in last.items():
-        count, total = groups.get((kind, group), (0, 0))
-        groups[(kind, group)] = (count + 1, total + ticks - first[key])
-    return sorted(([kind, group, count, total / CLOCK_TICKS]
-                   for (kind, group), (count, total) in groups.items()), key=lambda row: -row[3])
+    for key, thread in last.items():
+        count, total = groups.get((thread.kind, thread.group), (0, 0))
+        groups[(thread.kind, thread.group)] = (count + 1, total + thread.ticks - first[key])
+    return sorted((ThreadGroup(kind, group, count, total / CLOCK_TICKS)
+                   for (kind, group), (count, total) in groups.items()), key=lambda row: -row.seconds)
 
 
 def busy_ticks():
