@@ -31,6 +31,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -91,11 +92,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() != QEvent::LayoutRequest || !widget || widget->window() != m_window)
+        if (event->type() != QEvent::LayoutRequest)
             return false;
-        if (!m_held.contains(widget))
-            m_held.append(widget);
+        // Found among the window's widgets, not asked: every object of the
+        // application passes here, the engine's own without type information.
+        QList<QWidget *> widgets = m_window->findChildren<QWidget *>();
+        widgets.append(m_window);
+        const auto widget = std::find(widgets.cbegin(), widgets.cend(), watched);
+        if (widget == widgets.cend())
+            return false;
+        if (!m_held.contains(*widget))
+            m_held.append(*widget);
         return true;
     }
 
@@ -778,7 +785,11 @@ private slots:
         WebPage *page = openLauncherPageWithAd();
         QVERIFY(page);
         m_operator->resetRequestCounts();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^(Refused|Dropped) .*"_s));
+        // Frames at a download's address may all go before the engine asks
+        // the client about any (a slow build); a held link download is
+        // always heard of, and dropped.
+        if (byLink)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Dropped .*"_s));
         // The ad's script makes the frames: they are the ad's requests.
         const QString adOrigin = u"http://localhost:%1"_s.arg(m_operator->port());
         const QString target = (byLink ? adOrigin : m_operator->origin()) + QString::fromLatin1(DemoOperator::PatchPath);
