@@ -1,11 +1,10 @@
 #include "browser/downloadpage.h"
 
+#include "browser/webpage.h"
 #include "core/logging.h"
 
-#include <QApplication>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <cstring>
 
@@ -19,7 +18,7 @@ namespace {
 // pointer is read where 6.4.2 keeps it, and only on 6.4.2 (built against 6.4
 // and running on exactly that release: another one may keep it elsewhere).
 // What is read is never followed: it is only compared with the private part
-// of each page the client shows, and a request that matches none counts as
+// of each page of the client, and a request that matches none counts as
 // one whose page has gone.
 constexpr auto KnownLayout = "6.4.2";
 // Where 6.4.2's download private part keeps the page (its adapter client,
@@ -54,14 +53,9 @@ QWebEnginePage *shownPageWithClient(const void *client)
 {
     if (!client || !pagePrivatePart)
         return nullptr;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (const QWidget *window : windows) {
-        const QList<QWebEngineView *> views = window->findChildren<QWebEngineView *>();
-        for (const QWebEngineView *view : views) {
-            QWebEnginePage *page = view->page();
-            if (page && static_cast<const void *>((page->*pagePrivatePart).data()) == client)
-                return page;
-        }
+    for (WebPage *page : WebPage::livePages()) {
+        if (static_cast<const void *>((page->*pagePrivatePart).data()) == client)
+            return page;
     }
     return nullptr;
 }

@@ -69,6 +69,7 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     , m_clientProfile(profile)
     , m_bridge(new NavigationBridge(this, ClientWorld))
 {
+    s_livePages.append(this);
     auto *replies = new ScriptReplies(this);
     m_bridge->channel()->registerObject(u"scriptReplies"_s, replies);
     connect(replies, &ScriptReplies::replied, this, &WebPage::settleScript);
@@ -110,6 +111,12 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
 WebPage::~WebPage()
 {
     *m_alive = false;
+    s_livePages.removeOne(this);
+}
+
+const QList<WebPage *> &WebPage::livePages()
+{
+    return s_livePages;
 }
 
 void WebPage::navigate(const QString &address)

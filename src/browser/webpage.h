@@ -35,6 +35,9 @@ public:
     explicit WebPage(ClientProfile &profile, QObject *parent = nullptr);
     ~WebPage() override;
 
+    // Every page of the client that exists now, oldest first.
+    static const QList<WebPage *> &livePages();
+
     ClientProfile &clientProfile() const { return m_clientProfile; }
 
     // Starts loading `address` as given; returns at once. Text that is not an
@@ -148,6 +151,7 @@ protected:
                           QString *result) override;
 
 private:
+    static inline QList<WebPage *> s_livePages;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     void answerPermission(QWebEnginePermission permission);
 #else
