@@ -28,8 +28,9 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
                                   Qt::QueuedConnection);
         return true;
     });
-    // Channel 1's lobby may put the game in a frame: frames report it too.
-    if (m_channel.id == DirectHandOffChannelId)
+    // A lobby that navigates to the game itself may put it in a frame:
+    // frames report it too.
+    if (m_channel.traits().marksInFrames())
         page->setReportedWebAddressMarks({QString::fromLatin1(ProductTag)});
 }
 
@@ -54,7 +55,7 @@ bool GameHandOff::take(const QString &address, const QUrl &sender)
     // Stop first: a stop after the blank load would cancel it.
     WebPage *page = m_lobby->webPage();
     page->stop();
-    const bool leftBlank = m_channel.id != DirectHandOffChannelId;
+    const bool leftBlank = m_channel.traits().lobbyLeftBlank();
     if (leftBlank)
         page->navigate(u"about:blank"_s);
     // The launcher goes: no one would see what the lobby shows or asks as

@@ -51,6 +51,32 @@ std::optional<ChannelEntry> channelEntry(int channelId, const ChannelHosts &host
 // backslashes or line breaks, and the table's paths hold none.
 QString openWindowScript(const QString &address);
 
+// What a channel does differently, so that no window and no rule asks for a
+// channel by its number.
+struct ChannelTraits
+{
+    // How its lobby asks for the game.
+    enum class HandOff {
+        Marker, // a navigation to the load-game marker and the game address
+        Direct, // a navigation to the game address itself, which holds the product tag
+    };
+
+    // The test build: no lobby, the test controls shown, any page may hand
+    // off and the launcher goes anywhere it is sent.
+    bool testBuild = false;
+    HandOff handOff = HandOff::Marker;
+
+    // The lobby's frames report the mark too (the game may come in a frame).
+    bool marksInFrames() const { return handOff == HandOff::Direct; }
+    // The lobby is shown only once its first document is complete.
+    bool lobbyOutOfSightUntilComplete() const { return handOff == HandOff::Direct; }
+    // Left blank after the hand-off; a lobby that navigated to the game itself
+    // is only stopped.
+    bool lobbyLeftBlank() const { return handOff == HandOff::Marker; }
+};
+
+ChannelTraits channelTraits(int channelId);
+
 // The channel a client serves: its id and where its addresses point.
 struct ChannelConfig
 {
@@ -58,4 +84,5 @@ struct ChannelConfig
     ChannelHosts hosts;
 
     std::optional<ChannelEntry> entry() const { return channelEntry(id, hosts); }
+    ChannelTraits traits() const { return channelTraits(id); }
 };

@@ -5,9 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<QByteArray> gameAddressIn(int channelId, const QByteArray &address)
+std::optional<QByteArray> gameAddressIn(ChannelTraits::HandOff handOff, const QByteArray &address)
 {
-    if (channelId == DirectHandOffChannelId) {
+    if (handOff == ChannelTraits::HandOff::Direct) {
         if (!address.contains(ProductTag))
             return std::nullopt;
         return address;
@@ -21,7 +21,7 @@ namespace {
 
 bool isChannelSender(const ChannelConfig &channel, const QUrl &sender)
 {
-    return channel.id == TestChannelId || isChannelPage(channel, sender);
+    return channel.traits().testBuild || isChannelPage(channel, sender);
 }
 
 bool isGameAddress(const QString &address)
@@ -34,7 +34,7 @@ bool isGameAddress(const QString &address)
 
 HandOff decideHandOff(const ChannelConfig &channel, const QString &address, const QUrl &sender)
 {
-    const std::optional<QByteArray> game = gameAddressIn(channel.id, address.toUtf8());
+    const std::optional<QByteArray> game = gameAddressIn(channel.traits().handOff, address.toUtf8());
     if (!game)
         return {};
     if (!isChannelSender(channel, sender))

@@ -8,19 +8,19 @@
 
 #include <optional>
 
-// How the lobby asks for the game: it navigates to a marked address. In
-// channel 1 that is the game address itself, holding the product tag; in
-// every other channel one character, the load-game marker, then the game
-// address.
+// How the lobby asks for the game: it navigates to a marked address. Where
+// the channel hands off directly (channel 1) that is the game address
+// itself, holding the product tag; elsewhere one character, the load-game
+// marker, then the game address.
 inline constexpr char LoadGameMarker[] = "lient://loadgame|";
 inline constexpr qsizetype HandOffPrefixLength = sizeof(LoadGameMarker); // the marker and one character
 inline constexpr char ProductTag[] = "qvrd";
 
 // The game address that `address` (UTF-8 bytes, as delivered by the engine)
 // carries, or nothing when it carries no mark. Searches are exact and
-// case-sensitive; outside channel 1 the cut is by position only, so what
+// case-sensitive; with the marker the cut is by position only, so what
 // follows the first 18 bytes is handed over wherever the marker was found.
-std::optional<QByteArray> gameAddressIn(int channelId, const QByteArray &address);
+std::optional<QByteArray> gameAddressIn(ChannelTraits::HandOff handOff, const QByteArray &address);
 
 struct HandOff
 {

@@ -85,7 +85,7 @@ void LauncherWindow::startLobby()
     m_ui->testAddressEdit->hide();
     m_ui->testNavigateButton->hide();
 
-    if (m_channel.id == TestChannelId) {
+    if (m_channel.traits().testBuild) {
         m_ui->lobbyPanel->load(u"about:blank"_s);
         m_ui->testAddressEdit->show();
         m_ui->testNavigateButton->show();
@@ -97,8 +97,7 @@ void LauncherWindow::startLobby()
         return;
     }
     m_ui->lobbyPanel->load(entry->lobbyUrl);
-    // Channel 1's lobby loads out of sight until its first document is complete.
-    if (m_channel.id == DirectHandOffChannelId)
+    if (m_channel.traits().lobbyOutOfSightUntilComplete())
         m_ui->lobbyPanel->setViewOutOfSight(true);
 }
 
@@ -133,7 +132,7 @@ void LauncherWindow::guardLobby()
     m_hostStrip->hide();
 
     // The test build goes anywhere it is sent.
-    if (m_channel.id == TestChannelId)
+    if (m_channel.traits().testBuild)
         return;
     WebPage *page = m_ui->lobbyPanel->page();
     page->guardMainFrame([channel = m_channel](const LobbyNavigation &navigation) {

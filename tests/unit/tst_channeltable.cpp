@@ -124,6 +124,34 @@ private slots:
                  u"window.open('x y%20ü','_blank','channelmode=1,resizable=yes,toolbar=no,"
                  "menubar=no,titlebar=no,scrollbars=yes');"_s);
     }
+
+    // What the launcher and the hand-off do differently per channel.
+    void traits_data()
+    {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("testBuild");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("0: the test build, with the marker") << 0 << true << false;
+        QTest::newRow("1: hands off by going to the game itself") << 1 << false << true;
+        QTest::newRow("7: the marker") << 7 << false << false;
+        QTest::newRow("9: the marker") << 9 << false << false;
+        QTest::newRow("8: no entry, the marker") << 8 << false << false;
+    }
+
+    void traits()
+    {
+        QFETCH(int, channel);
+        QFETCH(bool, testBuild);
+        QFETCH(bool, direct);
+        const ChannelTraits traits = channelTraits(channel);
+        QCOMPARE(traits.testBuild, testBuild);
+        QCOMPARE(traits.handOff == ChannelTraits::HandOff::Direct, direct);
+        // A lobby that goes to the game itself stays shown only once complete,
+        // reports marks from its frames and is not blanked afterwards.
+        QCOMPARE(traits.marksInFrames(), direct);
+        QCOMPARE(traits.lobbyOutOfSightUntilComplete(), direct);
+        QCOMPARE(traits.lobbyLeftBlank(), !direct);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestChannelTable)

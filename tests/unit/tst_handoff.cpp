@@ -144,7 +144,7 @@ private slots:
     {
         QFETCH(QByteArray, address);
         QFETCH(QByteArray, handedOver);
-        QCOMPARE(gameAddressIn(7, address), std::optional<QByteArray>(handedOver));
+        QCOMPARE(gameAddressIn(ChannelTraits::HandOff::Marker, address), std::optional<QByteArray>(handedOver));
     }
     // Where the launcher's page may go, by who the engine says started the
     // request's chain.
