@@ -118,6 +118,9 @@ private slots:
              navigates(u"Client://loadgame|%1/play.html?row=GAME"_s.arg(origin())));
         page(u"/frame-navigates-capital-scheme.html"_s,
              navigates(u"XLIENT://loadgame|%1/play.html?row=GAME"_s.arg(origin())));
+        // Not a valid address to the engine: only the client's script hears of it.
+        page(u"/with-capital-marked-frame.html"_s,
+             u"<iframe src=\"Client://loadgame|%1/play.html?row=GAME\"></iframe>"_s.arg(origin()));
         page(u"/with-own-capital-frame.html"_s,
              u"<iframe src=\"%1/frame-navigates-capital-scheme.html\"></iframe>"_s.arg(origin()));
         page(u"/page-navigates-then-marks.html"_s, navigatesThenMarks(marked));
@@ -221,6 +224,8 @@ private slots:
         QTest::newRow("frame navigates to a marked address whose scheme is in capitals")
             << 7 << u"/with-own-capital-frame.html"_s << game;
         QTest::newRow("frame created with the marked address") << 7 << u"/with-marked-frame.html"_s << game;
+        QTest::newRow("frame created with the marked address, its scheme with a capital")
+            << 7 << u"/with-capital-marked-frame.html"_s << game;
         // Each row that hands nothing over goes on to the marker address.
         QTest::newRow("frame on another host navigates there: ignored")
             << 7 << u"/with-foreign-frame.html"_s << QString();
