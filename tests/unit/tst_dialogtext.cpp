@@ -57,11 +57,15 @@ private slots:
     {
         const QString huge(10'000'000, u'x');
         const QString message = shownDialogMessage(huge);
-        QCOMPARE(message.size(), DialogText::MaxMessage);
-        QVERIFY(message.endsWith(DialogText::Ellipsis));
+        QVERIFY2(message.size() == 2000, qPrintable(u"a dialog's message shows %1 characters, not 2000"_s.arg(message.size())));
+        QCOMPARE(message, QString(1999, u'x') + u'…');
         const QString defaultText = shownDialogDefault(huge);
-        QCOMPARE(defaultText, QString(DialogText::MaxDefault, u'x'));
+        QVERIFY2(defaultText.size() == 2000, qPrintable(u"a prompt's text keeps %1 characters, not 2000"_s.arg(defaultText.size())));
+        QCOMPARE(defaultText, QString(2000, u'x'));
         QCOMPARE(shownDialogMessage(u"short"_s), u"short"_s);
+        // Right at the bound nothing is cut.
+        QCOMPARE(shownDialogMessage(QString(2000, u'y')), QString(2000, u'y'));
+        QCOMPARE(shownDialogDefault(QString(2001, u'y')), QString(2000, u'y'));
     }
 
     void dialogSpeaker_data()

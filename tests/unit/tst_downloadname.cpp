@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,14 +123,20 @@ private slots:
         QVERIFY(result.toUtf8().size() + DownloadName::PartialSuffix.toUtf8().size() <= DownloadName::FileSystemMaxBytes);
     }
 
+    // Every number up to 9999 is tried, each once, before giving up: a folder
+    // with many copies of a patch still gets the next one.
     void uniqueGivesUpWhenAllAreTaken()
     {
-        int asked = 0;
-        QCOMPARE(DownloadName::unique(u"x.bin"_s, [&](const QString &) {
-            ++asked;
+        QStringList asked;
+        QCOMPARE(DownloadName::unique(u"x.bin"_s, [&](const QString &n) {
+            asked.append(n);
             return true;
         }), QString());
-        QVERIFY(asked > 1);
+        QCOMPARE(asked.size(), 1 + 9999);
+        QCOMPARE(asked.first(), u"x.bin"_s);
+        QCOMPARE(asked.at(1), u"x (1).bin"_s);
+        QCOMPARE(asked.last(), u"x (9999).bin"_s);
+        QCOMPARE(QSet<QString>(asked.cbegin(), asked.cend()).size(), asked.size());
     }
 
     void takenInFolder_data()

@@ -68,14 +68,29 @@ private slots:
         ownPost.sentAsPost = true;
         QTest::newRow("own form post just after the player's click") << ownPost << Verdict::Start;
 
+        // At most five questions open at once.
         auto flood = request(ad, std::nullopt);
-        flood.openQuestions = DownloadRule::MaxOpenQuestions;
-        QTest::newRow("as many questions open as allowed") << flood << Verdict::RefuseFlood;
-        flood.openQuestions = DownloadRule::MaxOpenQuestions - 1;
-        QTest::newRow("one question short of the bound") << flood << Verdict::Ask;
+        flood.openQuestions = 5;
+        QTest::newRow("five questions open: the sixth download refused") << flood << Verdict::RefuseFlood;
+        flood.openQuestions = 4;
+        QTest::newRow("four questions open: the fifth is asked") << flood << Verdict::Ask;
+        flood.openQuestions = 6;
+        QTest::newRow("more than five open: refused") << flood << Verdict::RefuseFlood;
         auto floodPost = post;
-        floodPost.openQuestions = DownloadRule::MaxOpenQuestions;
+        floodPost.openQuestions = 5;
         QTest::newRow("form post in a flood") << floodPost << Verdict::RefusePost;
+        // A pop-up downloads as a browser: its first download starts by
+        // itself, also when a form sent it.
+        auto popupPost = popup(ad, std::nullopt, true);
+        popupPost.sentAsPost = true;
+        QTest::newRow("pop-up's first download, a form post nobody started: as a browser")
+            << popupPost << Verdict::Start;
+        auto laterPopupPost = popup(ad, std::nullopt, false);
+        laterPopupPost.sentAsPost = true;
+        QTest::newRow("pop-up's later form post nobody started: refused") << laterPopupPost << Verdict::RefusePost;
+        auto popupFlood = popup(ad, std::nullopt, true);
+        popupFlood.openQuestions = 5;
+        QTest::newRow("pop-up's first download while five questions are open") << popupFlood << Verdict::Start;
     }
 
     void decide()

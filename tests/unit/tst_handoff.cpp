@@ -77,6 +77,10 @@ private slots:
             << 7 << u"client://loadgame|javascript:alert(1)"_s << lobby << V::NotWebAddress << QString();
         QTest::newRow("file game address")
             << 7 << u"client://loadgame|file:///etc/passwd"_s << lobby << V::NotWebAddress << QString();
+        QTest::newRow("game address with no host")
+            << 7 << u"client://loadgame|http:///play?s=1"_s << lobby << V::NotWebAddress << QString();
+        QTest::newRow("game address with no host and no slashes")
+            << 7 << u"client://loadgame|https:play"_s << lobby << V::NotWebAddress << QString();
         QTest::newRow("data game address")
             << 7 << u"client://loadgame|data:text/html,<p>x</p>"_s << lobby << V::NotWebAddress
             << QString();
@@ -146,6 +150,33 @@ private slots:
         QFETCH(QByteArray, handedOver);
         QCOMPARE(gameAddressIn(ChannelTraits::HandOff::Marker, address), std::optional<QByteArray>(handedOver));
     }
+    // A host setting with a port matches the scheme's own port when an
+    // address names none.
+    void channelPagePort_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("channelPage");
+
+        QTest::newRow("op.example:80 against http://op.example/") << u"op.example:80"_s << u"http://op.example/"_s << true;
+        QTest::newRow("op.example:443 against https://op.example/") << u"op.example:443"_s << u"https://op.example/"_s << true;
+        QTest::newRow("op.example:80 against https://op.example/: refused") << u"op.example:80"_s << u"https://op.example/"_s << false;
+        QTest::newRow("op.example:443 against http://op.example/: refused") << u"op.example:443"_s << u"http://op.example/"_s << false;
+        QTest::newRow("op.example:8080 against http://op.example/: refused") << u"op.example:8080"_s << u"http://op.example/"_s << false;
+        QTest::newRow("op.example against any port") << u"op.example"_s << u"https://op.example:9443/"_s << true;
+        QTest::newRow("another host on the same port: refused") << u"op.example:80"_s << u"http://ad.example/"_s << false;
+    }
+
+    void channelPagePort()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, address);
+        QFETCH(bool, channelPage);
+        ChannelHosts hosts;
+        hosts.channel = host;
+        QCOMPARE(isChannelPage(ChannelConfig{7, hosts}, QUrl(address)), channelPage);
+    }
+
     // Where the launcher's page may go, by who the engine says started the
     // request's chain.
     void lobbyMayShow_data()

@@ -35,7 +35,11 @@ private slots:
         QTest::newRow("http on a name that starts like a loopback address: not secure")
             << QUrl(u"http://127.0.0.evil.example/"_s) << false << u"不安全 | 127.0.0.evil.example"_s;
         QTest::newRow("http on a name ending in localhost without the dot: not secure")
+            << QUrl(u"http://evillocalhost/"_s) << false << u"不安全 | evillocalhost"_s;
+        QTest::newRow("http on a name with localhost inside it: not secure")
             << QUrl(u"http://evillocalhost.example/"_s) << false << u"不安全 | evillocalhost.example"_s;
+        QTest::newRow("http on a name whose first label is localhost: not secure")
+            << QUrl(u"http://localhost.evil.example/"_s) << false << u"不安全 | localhost.evil.example"_s;
         QTest::newRow("http on a LAN address: not secure")
             << QUrl(u"http://192.168.1.20/"_s) << false << u"不安全 | 192.168.1.20"_s;
         QTest::newRow("look-alike letters show in their ASCII form")

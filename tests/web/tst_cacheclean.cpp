@@ -14,12 +14,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QWebEngineProfile>
 
 #include <memory>
 
@@ -169,6 +172,25 @@ private slots:
             const QByteArray cookie = m_operator->cookieHeaders(QString::fromUtf16(Sprites)).constFirst();
             QVERIFY2(cookie.contains(login), "Cookie: " + cookie);
         }
+    }
+
+    // A browser-cache run whose entries do not go is told as failed, not as
+    // a success: here an entry the engine does not know stays in its folder.
+    void browserRunThatCannotEmptyTheCacheSaysSo()
+    {
+        QVERIFY(loadGame(u"/game/?server=1&name=cache-tester"_s));
+        QVERIFY(spritesShown());
+        const QString folder = m_profile->profile()->cachePath() + u"/Cache/Cache_Data"_s;
+        QVERIFY2(QDir(folder).exists(), qPrintable(folder));
+        QFile stays(QDir(folder).filePath(u"00000000deadbeef_0"_s));
+        QVERIFY(stays.open(QIODevice::WriteOnly));
+        stays.write("not the engine's");
+        stays.close();
+        const auto remove = qScopeGuard([&] { stays.remove(); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"The HTTP cache still holds entries after .*"_s));
+        const QStringList said = runDialog(true, false);
+        QVERIFY2(said == QStringList{u"浏览器缓存清理失败！"_s},
+                 qPrintable(u"a cache clear that timed out was told as: "_s + said.join(u" / "_s)));
     }
 
     void flashRunClearsTheGamesStorageOnly()

@@ -856,8 +856,93 @@ private slots:
             QCOMPARE(m_downloads->droppedCount(), frames);
         }
         QCOMPARE(filesAfterMarker(page), QStringList());
-        QVERIFY2(questions() <= DownloadRule::MaxOpenQuestions, qPrintable(u"%1 questions"_s.arg(questions())));
+        QVERIFY2(questions() <= 5, qPrintable(u"%1 questions open at once, more than five"_s.arg(questions())));
         QCOMPARE(page->url(), m_operator->url(u"/lobby-with-ad.html"_s));
+    }
+
+    // Downloads the lobby asks for without the player, from frames that stay:
+    // five questions open at once, the rest refused without one and counted.
+    void floodIsAskedFiveTimesThenRefused()
+    {
+        WebPage *page = openLauncherPage();
+        QVERIFY(page);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Refused a download without asking.*"_s));
+        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+        page->runScript(uR"(
+            for (let i = 0; i < 8; ++i) {
+                const f = document.createElement('iframe');
+                f.src = '%1?flood=' + i;
+                document.body.appendChild(f);
+            }
+        )"_s.arg(QString::fromLatin1(DemoOperator::PatchPath)));
+        const auto questions = [this] {
+            const QList<DownloadItem *> items = m_downloads->window()->items();
+            return int(std::count_if(items.cbegin(), items.cend(), [](DownloadItem *i) { return i->isAsking(); }));
+        };
+        const auto heard = [&] { return questions() + m_downloads->refusedCount() + m_downloads->droppedCount(); };
+        QVERIFY2(QTest::qWaitFor([&] { return heard() == 8; }, DownloadTimeout),
+                 qPrintable(u"the client heard of %1 of the 8 downloads"_s.arg(heard())));
+        QCOMPARE(m_downloads->droppedCount(), 0);
+        QVERIFY2(questions() == 5, qPrintable(u"%1 questions open at once, not at most five"_s.arg(questions())));
+        QCOMPARE(m_downloads->refusedCount(), 3);
+        QCOMPARE(started.count(), 5);
+        QCOMPARE(filesAfterMarker(page), QStringList());
+        // An answered question makes room for one more.
+        QTest::mouseClick(m_downloads->window()->items().constFirst()->findChild<QPushButton *>(u"cancelButton"_s),
+                          Qt::LeftButton);
+        page->runScript(u"const f = document.createElement('iframe'); f.src = '%1?flood=late';"
+                        " document.body.appendChild(f);"_s.arg(QString::fromLatin1(DemoOperator::PatchPath)));
+        QTRY_COMPARE_WITH_TIMEOUT(questions(), 5, DownloadTimeout);
+        QCOMPARE(m_downloads->refusedCount(), 3);
+    }
+
+    // The player's 允许 lets that one download start: the page asking for the
+    // same address again is asked about again.
+    void anAllowanceIsUsedUp()
+    {
+        WebPage *page = openLauncherPage();
+        QVERIFY(page);
+        DownloadItem *question = startDownloadUnasked(page, QString::fromLatin1(DemoOperator::PatchPath));
+        QVERIFY(question);
+        QVERIFY(question->isAsking());
+        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+        QTest::mouseClick(question->findChild<QPushButton *>(u"allowButton"_s), Qt::LeftButton);
+        QVERIFY(started.wait(LoadTimeout));
+        auto *allowed = started.at(0).at(0).value<DownloadItem *>();
+        QTRY_COMPARE_WITH_TIMEOUT(allowed->statusText(), Completed, DownloadTimeout);
+
+        DownloadItem *again = startDownloadUnasked(page, QString::fromLatin1(DemoOperator::PatchPath));
+        QVERIFY(again);
+        QVERIFY2(again->isAsking(), "the player's one 允许 let a later download of the same address start unasked");
+        QCOMPARE(filesAfterMarker(page), QStringList{u"quelvard-patch.bin"_s});
+    }
+
+    // A pop-up downloads as a browser: its first download starts by itself,
+    // also when a form of the pop-up's sent it.
+    void popupsFirstFormDownloadStarts()
+    {
+        PopupBrowserWindow *popup = openPopup();
+        QVERIFY(popup);
+        const QString path = u"/popup-receipt"_s;
+        m_operator->addPage(path, "application/octet-stream", "receipt body",
+                            {{"Content-Disposition", "attachment; filename=receipt.bin"}});
+        const auto unserve = qScopeGuard([&] { m_operator->removePage(path); });
+        m_operator->resetRequestCounts();
+        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+        popup->page()->runScript(uR"(
+            const form = document.createElement('form');
+            form.method = 'post';
+            form.action = '%1';
+            document.body.appendChild(form);
+            form.submit();
+        )"_s.arg(path));
+        QVERIFY(started.wait(LoadTimeout));
+        auto *item = started.at(0).at(0).value<DownloadItem *>();
+        QVERIFY2(!item->statusText().startsWith(u"未下载"_s),
+                 qPrintable(u"a pop-up's first download, sent by its form, was refused: "_s + item->statusText()));
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+        QCOMPARE(filesInFolder(), QStringList{u"receipt.bin"_s});
+        QCOMPARE(m_operator->requestCount(path, "POST"), 1);
     }
 
     // A form's download that the player did not start cannot be asked for
@@ -950,9 +1035,10 @@ private slots:
     void downloadWindowGivesItsRowsBack()
     {
         DownloadShelf *window = m_downloads->window();
-        for (int i = 0; i < DownloadShelf::MaxEndedRows + 20; ++i)
+        for (int i = 0; i < 50 + 20; ++i)
             window->addFailure(u"earlier-%1.bin"_s.arg(i), u"下载失败"_s);
-        QCOMPARE(window->items().size(), DownloadShelf::MaxEndedRows);
+        QVERIFY2(window->items().size() == 50,
+                 qPrintable(u"the download window keeps %1 ended rows, not 50"_s.arg(window->items().size())));
         QCOMPARE(window->items().constFirst()->fileName(), u"earlier-20.bin"_s);
         QPointer<DownloadItem> question = window->addQuestion(u"asked.bin"_s);
         window->show();

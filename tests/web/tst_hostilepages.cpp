@@ -8,6 +8,7 @@
 #include "seen.h"
 #include "webtest.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,7 @@ public:
         QString origin;
         QString message;
         QString defaultText;
+        bool offeredToStop = false;
     };
 
     explicit DialogWatcher(QWidget *window)
@@ -72,6 +74,7 @@ public:
             seen.message = dialog->findChild<QLabel *>(u"dialogMessage"_s)->text();
             if (auto *text = dialog->findChild<QLineEdit *>(u"dialogText"_s))
                 seen.defaultText = text->text();
+            seen.offeredToStop = dialog->findChild<QCheckBox *>(u"stopDialogsBox"_s) != nullptr;
             m_seen.append(seen);
             QTest::mouseClick(dialog->findChild<QPushButton *>(u"dialogOkButton"_s), Qt::LeftButton);
         });
@@ -248,6 +251,67 @@ private slots:
         QVERIFY(!openDialog(launcher()));
     }
 
+    // Once the lobby has asked for the game, a confirm or prompt it still
+    // shows is declined unseen: a yes would let it act for the player.
+    void dialogsAfterTheHandOffAreDeclined_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("declined"); // the answer the page must get
+        QTest::newRow("confirm right after asking: false") << u"confirm('leave the game?')"_s << u"false"_s;
+        QTest::newRow("confirm a moment after asking: false") << u"confirm('buy?')"_s << u"false"_s;
+        QTest::newRow("prompt a moment after asking: null") << u"prompt('pay how much?', '100')"_s << u"null"_s;
+    }
+
+    void dialogsAfterTheHandOffAreDeclined()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, declined);
+        const bool atOnce = QByteArray(QTest::currentDataTag()).contains("right after");
+        const QString answer = u"navigator.sendBeacon('/answered?' + String(%1));"_s.arg(question);
+        const QString script = u"location.href = 'client://loadgame|%1/game.html'; %2"_s.arg(
+            origin(), atOnce ? answer : u"setTimeout(function () { %1 }, 0);"_s.arg(answer));
+        const QString path = u"/asks-after-the-hand-off.html"_s;
+        m_operator->addPage(path, "text/html", html(u"lobby"_s, fullPageButton(script.toHtmlEscaped())));
+        QVERIFY(openLauncher(path));
+        // Were a dialog shown, it would hold the test: answered yes from a
+        // timer, so that a shown one cannot pass for a declined one.
+        QTimer shownAnswer;
+        connect(&shownAnswer, &QTimer::timeout, this, [this] {
+            if (PageDialog *dialog = openDialog(launcher()))
+                QTest::mouseClick(dialog->findChild<QPushButton *>(u"dialogOkButton"_s), Qt::LeftButton);
+        });
+        shownAnswer.start(50);
+        QVERIFY(clickLobby());
+        const auto answers = [this] {
+            return m_operator->requestCount(u"/answered?false"_s) + m_operator->requestCount(u"/answered?true"_s)
+                + m_operator->requestCount(u"/answered?null"_s) + m_operator->requestCount(u"/answered?100"_s);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answers() == 1, 2 * LoadTimeout);
+        QVERIFY2(m_operator->requestCount(u"/answered?"_s + declined) == 1,
+                 qPrintable(u"during the hand-off the lobby's %1 was not declined"_s.arg(question)));
+        QTRY_COMPARE_WITH_TIMEOUT(gamePage()->title(), u"game"_s, 2 * LoadTimeout);
+    }
+
+    // Dialogs that come one after another (within 5 s of the last one's
+    // end) offer to stop the page's dialogs; the first does not.
+    void dialogsInQuickSuccessionOfferToStopThem()
+    {
+        const QString path = u"/alerts-twice.html"_s;
+        // The second comes 1.5 s after the first is answered, well inside 5 s.
+        m_operator->addPage(path, "text/html",
+                            html(u"lobby"_s, u"<script>onload = function () { setTimeout(function () {"
+                                             " alert('first'); setTimeout(function () { alert('second');"
+                                             " document.title = 'done'; }, 1500); }, 0); };</script>"_s));
+        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
+        QVERIFY(watching);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, 2 * LoadTimeout);
+        const QList<DialogWatcher::Seen> seen = watching->seen();
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(!seen[0].offeredToStop, "the page's first dialog offered to stop its dialogs");
+        QVERIFY2(seen[1].offeredToStop,
+                 "a dialog 1.5 s after the last did not offer 禁止此页再显示对话框 (quick succession is 5 s)");
+    }
+
     // A page decides how long its dialog's text is: what reaches the
     // dialog's widgets is bounded, and stays whole characters.
     void dialogTextIsBounded()
@@ -268,12 +332,16 @@ private slots:
 
         QCOMPARE(watcher.seen().size(), 1);
         const DialogWatcher::Seen seen = watcher.seen().first();
-        QVERIFY2(seen.message.size() <= 2000, qPrintable(QString::number(seen.message.size())));
+        QVERIFY2(seen.message.size() == 2000,
+                 qPrintable(u"a dialog's message shows %1 characters, not 2000"_s.arg(seen.message.size())));
         QVERIFY(seen.message.endsWith(u'…'));
         const QString whole = seen.message.chopped(1);
         QVERIFY2(!whole.back().isHighSurrogate(), "the cut split a pair");
         QCOMPARE(QString::fromUtf8(whole.toUtf8()), whole); // valid UTF-16 throughout
-        QVERIFY2(seen.defaultText.size() <= 2000, qPrintable(QString::number(seen.defaultText.size())));
+        QCOMPARE(whole, u"a"_s + u"\U0001F600"_s.repeated(999));
+        QVERIFY2(seen.defaultText.size() == 2000,
+                 qPrintable(u"a prompt's text keeps %1 characters, not 2000"_s.arg(seen.defaultText.size())));
+        QCOMPARE(seen.defaultText, QString(2000, u'x'));
         // The player sent the text back as offered.
         QCOMPARE(lobby()->title(), u"answered %1"_s.arg(seen.defaultText.size()));
     }

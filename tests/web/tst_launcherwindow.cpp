@@ -11,7 +11,10 @@
 #include "seen.h"
 #include "webtest.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -201,6 +204,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups),
                                   (QStringList{forumAddress, u"http://%1/own.html"_s.arg(host)}), Deadline::PageLoad);
         QCOMPARE(m_operator->requestCount(u"/from-ad.html"_s, "GET"), 0);
+    }
+
+    // An address dropped on the launcher (a link dragged from a browser)
+    // does not replace the lobby. The lobby takes drags, as a game may, but
+    // leaves the drop itself to the client: after it, the lobby is still there.
+    void droppedAddressDoesNotReplaceTheLobby()
+    {
+        m_operator->addPage(u"/wd/"_s, "text/html",
+                            "<!DOCTYPE html><title>Lobby</title><body style=\"margin:0;height:100vh\"><script>"
+                            "addEventListener('dragover', e => { e.preventDefault(); fetch('/drag-seen', { method: 'POST' }); });"
+                            "addEventListener('drop', () => setTimeout(() => fetch('/after-drop', { method: 'POST' }), 300));"
+                            "</script>");
+        m_operator->addPage(u"/dropped.html"_s, "text/html", "<!DOCTYPE html><title>dropped</title>");
+        const auto restore = qScopeGuard([&] {
+            m_operator->removePage(u"/wd/"_s);
+            m_operator->removePage(u"/dropped.html"_s);
+        });
+        LauncherWindow *launcher = openLauncher(7);
+        WebPage *lobby = launcher->browser()->webPage();
+        QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby"_s, LoadTimeout);
+        QVERIFY2(framesDrawn(lobby, LoadTimeout), "the lobby drew no frames");
+        const QUrl lobbyUrl = lobby->url();
+
+        QWidget *target = launcher->browser()->focusProxy();
+        QVERIFY(target);
+        QMimeData dragged;
+        const QUrl dropped = m_operator->url(u"/dropped.html"_s);
+        dragged.setUrls({dropped});
+        dragged.setText(dropped.toString());
+        const QPoint at = target->rect().center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        // The page has the drag over it before it is let go.
+        QVERIFY2(QTest::qWaitFor([&] {
+            QDragMoveEvent move(at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            return m_operator->requestCount(u"/drag-seen"_s, "POST") >= 1;
+        }, LoadTimeout), "the drag never reached the lobby's page");
+        QDropEvent drop(QPointF(at), actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        // The page's own word after the drop: it is still there.
+        QVERIFY2(QTest::qWaitFor([&] {
+            return m_operator->requestCount(u"/after-drop"_s, "POST") == 1 || m_operator->requestCount(u"/dropped.html"_s) > 0;
+        }, LoadTimeout), "the drop never reached the lobby's page");
+        QVERIFY2(m_operator->requestCount(u"/dropped.html"_s) == 0, "the address dropped on the launcher replaced the lobby");
+        QCOMPARE(lobby->url(), lobbyUrl);
     }
 
     // An operator that is down: the lobby area says so in the client's own

@@ -115,6 +115,16 @@ private slots:
         page(u"/play.html?row=GAME"_s, u"<p>game</p>"_s);
         page(u"/qvrd/play.html"_s, u"<p>channel 1 game</p>"_s);
         page(u"/page-navigates.html"_s, navigates(marked));
+        // A scheme is the same in capitals; only the marker's own bytes count.
+        page(u"/page-navigates-capital-scheme.html"_s,
+             navigates(u"Client://loadgame|%1/play.html?row=GAME"_s.arg(origin())));
+        page(u"/frame-navigates-capital-scheme.html"_s,
+             navigates(u"XLIENT://loadgame|%1/play.html?row=GAME"_s.arg(origin())));
+        // Not a valid address to the engine: only the client's script hears of it.
+        page(u"/with-capital-marked-frame.html"_s,
+             u"<iframe src=\"Client://loadgame|%1/play.html?row=GAME\"></iframe>"_s.arg(origin()));
+        page(u"/with-own-capital-frame.html"_s,
+             u"<iframe src=\"%1/frame-navigates-capital-scheme.html\"></iframe>"_s.arg(origin()));
         page(u"/page-navigates-then-marks.html"_s, navigatesThenMarks(marked));
         page(u"/frame-navigates.html"_s, navigates(marked));
         page(u"/frame-navigates-then-marks.html"_s, navigatesThenMarks(marked));
@@ -211,7 +221,13 @@ private slots:
         const QString game = u"/play.html?row=GAME"_s;
         QTest::newRow("lobby navigates to a marked address") << 7 << u"/page-navigates.html"_s << game;
         QTest::newRow("frame on the operator's host navigates there") << 7 << u"/with-own-frame.html"_s << game;
+        QTest::newRow("lobby navigates to a marked address whose scheme has a capital")
+            << 7 << u"/page-navigates-capital-scheme.html"_s << game;
+        QTest::newRow("frame navigates to a marked address whose scheme is in capitals")
+            << 7 << u"/with-own-capital-frame.html"_s << game;
         QTest::newRow("frame created with the marked address") << 7 << u"/with-marked-frame.html"_s << game;
+        QTest::newRow("frame created with the marked address, its scheme with a capital")
+            << 7 << u"/with-capital-marked-frame.html"_s << game;
         // Each row that hands nothing over goes on to the marker address.
         QTest::newRow("frame on another host navigates there: ignored")
             << 7 << u"/with-foreign-frame.html"_s << QString();
@@ -370,6 +386,51 @@ private slots:
         }
         QVERIFY(!game()->isVisible());
         QVERIFY(!game()->isGameLoaded());
+    }
+
+    // The strip names another web site shown in the launcher; a document
+    // with no web address (a blank or data: page) has no site to name.
+    void hostStripOnlyForAnotherWebSite_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("a blank page: no strip") << u"about:blank"_s << false;
+        QTest::newRow("a data: document: no strip") << u"data:text/html,data"_s << false;
+        QTest::newRow("the channel's own page: no strip") << u"ORIGIN/s/wd/lobby-login.html"_s << false;
+        QTest::newRow("another site: its strip") << u"FOREIGN/fake-login.html"_s << true;
+    }
+
+    void hostStripOnlyForAnotherWebSite()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, strip);
+        address.replace(u"ORIGIN"_s, origin()).replace(u"FOREIGN"_s, foreignOrigin());
+        QVERIFY(openLauncher(7, u"/s/wd/lobby-login.html"_s));
+        auto *shown = launcher()->findChild<QLabel *>(u"hostStrip"_s);
+        QVERIFY(shown);
+        // The client's own load, as the address box of the test build makes.
+        lobby()->navigate(address);
+        QTRY_VERIFY_WITH_TIMEOUT(lobby()->url() == QUrl(address) && !lobby()->isBusy(), LoadTimeout);
+        QVERIFY2(shown->isVisible() == strip,
+                 qPrintable(u"the host strip is %1 over %2"_s.arg(shown->isVisible() ? u"shown"_s : u"hidden"_s,
+                                                                   address)));
+    }
+
+    // Reloading what the launcher shows is the client's own step, also on
+    // another site's page (a sign-in provider reloaded after a crash).
+    void reloadOfAnotherSitesPageIsTheClientsOwn()
+    {
+        QVERIFY(openLauncher(7, u"/s/wd/lobby-login.html"_s));
+        const QUrl foreign(foreignOrigin() + u"/fake-login.html"_s);
+        lobby()->navigate(foreign.toString());
+        QTRY_VERIFY_WITH_TIMEOUT(lobby()->url() == foreign && !lobby()->isBusy(), LoadTimeout);
+        const int before = m_operator->requestCount(u"/fake-login.html"_s);
+        QSignalSpy ended(lobby(), &QWebEnginePage::loadFinished);
+        lobby()->triggerAction(QWebEnginePage::Reload);
+        QVERIFY(ended.wait(LoadTimeout));
+        QVERIFY2(m_operator->requestCount(u"/fake-login.html"_s) == before + 1,
+                 "the launcher refused to reload another site's page it shows");
+        QCOMPARE(lobby()->url(), foreign);
     }
 
     void laterMarkedNavigationHandsOverAgain()

@@ -1,5 +1,6 @@
 #include "browser/clientprofile.h"
 #include "browser/pagekeeper.h"
+#include "browser/pagequestion.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/crashpolicy.h"
@@ -8,6 +9,7 @@
 #include "seen.h"
 #include "webtest.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -316,6 +318,60 @@ private slots:
         QVERIFY2(!errorText().contains(u"jscontent"_s), qPrintable(errorText()));
         QVERIFY(errorText().contains(u"秒后自动重试"_s));
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), before + 2, Deadline::PageLoad);
+    }
+
+    // Retries wait 2 s, then longer; a load that comes through starts the
+    // count afresh, so the next outage is tried again after 2 s, not later.
+    void goodLoadStartsTheRetryCountAfresh()
+    {
+        QVERIFY(openPanel());
+        const QString failing = u"/status-500"_s;
+        const int before = m_server->count(failing);
+        m_panel->load(m_server->url(failing));
+        QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"2 秒后自动重试"_s), Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(failing), before + 2, Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"4 秒后自动重试"_s), Timeout);
+
+        QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
+        m_panel->load(m_server->url(u"/plain.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1 && !m_panel->errorView()->isVisible(), Timeout);
+
+        m_panel->load(m_server->url(failing));
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+        QVERIFY2(errorText().contains(u"2 秒后自动重试"_s),
+                 qPrintable(u"after a good load the next failure is not tried again after 2 s: "_s + errorText()));
+    }
+
+    // A page that shows a dialog waits for the player, not the other way
+    // round: no stuck notice while it is open. Once it is answered, the same
+    // page hanging gets the notice (the marker that the probe ran).
+    void noStuckNoticeWhileADialogIsOpen()
+    {
+        bool stuckWhileAsking = false;
+        WebPage *asking = nullptr;
+        m_profile->setQuestionAsker([&](QWebEngineView *, const PageQuestion &) {
+            // The player takes a while: many of the probe's deadlines.
+            QEventLoop wait;
+            QTimer::singleShot(4000, &wait, &QEventLoop::quit);
+            wait.exec();
+            return PageAnswer{};
+        });
+        const auto unask = qScopeGuard([this] { m_profile->setQuestionAsker({}); });
+        QVERIFY(openPanel());
+        asking = m_panel->page();
+        m_panel->keeper()->setResponsivenessCheck(100ms, 1000ms, 200ms);
+        connect(m_panel->keeper(), &PageKeeper::stuckChanged, this, [&](bool stuck) {
+            if (stuck && asking->isShowingDialog())
+                stuckWhileAsking = true;
+        });
+        const QString path = u"/alerts-then-hangs.html"_s;
+        m_server->addPage(path, page(u"asks"_s, u"<script>onload = function () { setTimeout(function () {"
+            " alert('wait for me'); document.title = 'answered'; setTimeout(function () { for (;;) {} }, 100);"
+            " }, 0); };</script>"_s));
+        m_panel->load(m_server->url(path));
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->keeper()->isStuck(), Timeout);
+        QVERIFY2(!stuckWhileAsking, "the stuck notice showed while the page's dialog waited for the player");
+        QCOMPARE(m_panel->page()->title(), u"answered"_s);
     }
 
     // Crashes of one renderer after another, `spacingS` apart on the

@@ -432,6 +432,27 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(guard.isNull(), qPrintable(widgetSeen(guard)), Deadline::Window);
     }
 
+    // A link button's window grant is for the document shown when it was
+    // given: a new document's load ends it, though the script still runs.
+    void windowGrantEndsWithItsDocument()
+    {
+        WebPage *page = load(u"/opener.html"_s);
+        QVERIFY(page);
+        const QUrl granted = m_operator->url(u"/popup.html?granted"_s);
+        // The script holds the renderer: its answer comes after the next load starts.
+        page->runWindowScript(u"const end = Date.now() + 3000; while (Date.now() < end) {}"_s, granted);
+        QVERIFY(page->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
+        std::optional<bool> grantedToTheNext;
+        connect(page, &QWebEnginePage::loadStarted, this, [&] {
+            if (!grantedToTheNext)
+                grantedToTheNext = page->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows)
+                    || page->takeWindowGrant(granted);
+        });
+        page->navigate(m_operator->url(u"/standards.html"_s).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(grantedToTheNext.has_value(), 15000);
+        QVERIFY2(!*grantedToTheNext, "the old document's window grant outlived it into the next load");
+    }
+
     void permissionsAreDeniedUnlessAllowed_data()
     {
         using Permission = WebPage::Permission;
