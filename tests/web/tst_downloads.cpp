@@ -880,7 +880,7 @@ private slots:
             return int(std::count_if(items.cbegin(), items.cend(), [](DownloadItem *i) { return i->isAsking(); }));
         };
         const auto heard = [&] { return questions() + m_downloads->refusedCount() + m_downloads->droppedCount(); };
-        QVERIFY2(QTest::qWaitFor([&] { return heard() == 8; }, DownloadTimeout),
+        QVERIFY2(QTest::qWaitFor([&] { return heard() == 8; }, Deadline::Download),
                  qPrintable(u"the client heard of %1 of the 8 downloads"_s.arg(heard())));
         QCOMPARE(m_downloads->droppedCount(), 0);
         QVERIFY2(questions() == 5, qPrintable(u"%1 questions open at once, not at most five"_s.arg(questions())));
@@ -892,7 +892,7 @@ private slots:
                           Qt::LeftButton);
         page->runScript(u"const f = document.createElement('iframe'); f.src = '%1?flood=late';"
                         " document.body.appendChild(f);"_s.arg(QString::fromLatin1(DemoOperator::PatchPath)));
-        QTRY_COMPARE_WITH_TIMEOUT(questions(), 5, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(questions(), 5, Deadline::Download);
         QCOMPARE(m_downloads->refusedCount(), 3);
     }
 
@@ -907,9 +907,9 @@ private slots:
         QVERIFY(question->isAsking());
         QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
         QTest::mouseClick(question->findChild<QPushButton *>(u"allowButton"_s), Qt::LeftButton);
-        QVERIFY(started.wait(LoadTimeout));
+        QVERIFY(started.wait(Deadline::PageLoad));
         auto *allowed = started.at(0).at(0).value<DownloadItem *>();
-        QTRY_COMPARE_WITH_TIMEOUT(allowed->statusText(), Completed, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(allowed->statusText(), Completed, Deadline::Download);
 
         DownloadItem *again = startDownloadUnasked(page, QString::fromLatin1(DemoOperator::PatchPath));
         QVERIFY(again);
@@ -936,11 +936,11 @@ private slots:
             document.body.appendChild(form);
             form.submit();
         )"_s.arg(path));
-        QVERIFY(started.wait(LoadTimeout));
+        QVERIFY(started.wait(Deadline::PageLoad));
         auto *item = started.at(0).at(0).value<DownloadItem *>();
         QVERIFY2(!item->statusText().startsWith(u"未下载"_s),
                  qPrintable(u"a pop-up's first download, sent by its form, was refused: "_s + item->statusText()));
-        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, DownloadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
         QCOMPARE(filesInFolder(), QStringList{u"receipt.bin"_s});
         QCOMPARE(m_operator->requestCount(path, "POST"), 1);
     }

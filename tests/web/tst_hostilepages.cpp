@@ -286,10 +286,10 @@ private slots:
             return m_operator->requestCount(u"/answered?false"_s) + m_operator->requestCount(u"/answered?true"_s)
                 + m_operator->requestCount(u"/answered?null"_s) + m_operator->requestCount(u"/answered?100"_s);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(answers() == 1, 2 * LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(answers() == 1, 2 * Deadline::PageLoad);
         QVERIFY2(m_operator->requestCount(u"/answered?"_s + declined) == 1,
                  qPrintable(u"during the hand-off the lobby's %1 was not declined"_s.arg(question)));
-        QTRY_COMPARE_WITH_TIMEOUT(gamePage()->title(), u"game"_s, 2 * LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(gamePage()->title(), u"game"_s, 2 * Deadline::PageLoad);
     }
 
     // Dialogs that come one after another (within 5 s of the last one's
@@ -304,7 +304,7 @@ private slots:
                                              " document.title = 'done'; }, 1500); }, 0); };</script>"_s));
         const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
         QVERIFY(watching);
-        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, 2 * LoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, 2 * Deadline::PageLoad);
         const QList<DialogWatcher::Seen> seen = watching->seen();
         QCOMPARE(seen.size(), 2);
         QVERIFY2(!seen[0].offeredToStop, "the page's first dialog offered to stop its dialogs");

@@ -223,8 +223,8 @@ private slots:
         });
         LauncherWindow *launcher = openLauncher(7);
         WebPage *lobby = launcher->browser()->webPage();
-        QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby"_s, LoadTimeout);
-        QVERIFY2(framesDrawn(lobby, LoadTimeout), "the lobby drew no frames");
+        QTRY_COMPARE_WITH_TIMEOUT(lobby->title(), u"Lobby"_s, Deadline::PageLoad);
+        QVERIFY2(framesDrawn(lobby, Deadline::PageLoad), "the lobby drew no frames");
         const QUrl lobbyUrl = lobby->url();
 
         QWidget *target = launcher->browser()->focusProxy();
@@ -242,13 +242,13 @@ private slots:
             QDragMoveEvent move(at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &move);
             return m_operator->requestCount(u"/drag-seen"_s, "POST") >= 1;
-        }, LoadTimeout), "the drag never reached the lobby's page");
+        }, Deadline::PageLoad), "the drag never reached the lobby's page");
         QDropEvent drop(QPointF(at), actions, &dragged, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         // The page's own word after the drop: it is still there.
         QVERIFY2(QTest::qWaitFor([&] {
             return m_operator->requestCount(u"/after-drop"_s, "POST") == 1 || m_operator->requestCount(u"/dropped.html"_s) > 0;
-        }, LoadTimeout), "the drop never reached the lobby's page");
+        }, Deadline::PageLoad), "the drop never reached the lobby's page");
         QVERIFY2(m_operator->requestCount(u"/dropped.html"_s) == 0, "the address dropped on the launcher replaced the lobby");
         QCOMPARE(lobby->url(), lobbyUrl);
     }

@@ -410,7 +410,7 @@ private slots:
         QVERIFY(shown);
         // The client's own load, as the address box of the test build makes.
         lobby()->navigate(address);
-        QTRY_VERIFY_WITH_TIMEOUT(lobby()->url() == QUrl(address) && !lobby()->isBusy(), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(lobby()->url() == QUrl(address) && !lobby()->isBusy(), Deadline::PageLoad);
         QVERIFY2(shown->isVisible() == strip,
                  qPrintable(u"the host strip is %1 over %2"_s.arg(shown->isVisible() ? u"shown"_s : u"hidden"_s,
                                                                    address)));
@@ -423,11 +423,11 @@ private slots:
         QVERIFY(openLauncher(7, u"/s/wd/lobby-login.html"_s));
         const QUrl foreign(foreignOrigin() + u"/fake-login.html"_s);
         lobby()->navigate(foreign.toString());
-        QTRY_VERIFY_WITH_TIMEOUT(lobby()->url() == foreign && !lobby()->isBusy(), LoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(lobby()->url() == foreign && !lobby()->isBusy(), Deadline::PageLoad);
         const int before = m_operator->requestCount(u"/fake-login.html"_s);
         QSignalSpy ended(lobby(), &QWebEnginePage::loadFinished);
         lobby()->triggerAction(QWebEnginePage::Reload);
-        QVERIFY(ended.wait(LoadTimeout));
+        QVERIFY(ended.wait(Deadline::PageLoad));
         QVERIFY2(m_operator->requestCount(u"/fake-login.html"_s) == before + 1,
                  "the launcher refused to reload another site's page it shows");
         QCOMPARE(lobby()->url(), foreign);

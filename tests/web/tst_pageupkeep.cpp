@@ -328,16 +328,16 @@ private slots:
         const QString failing = u"/status-500"_s;
         const int before = m_server->count(failing);
         m_panel->load(m_server->url(failing));
-        QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"2 秒后自动重试"_s), Timeout);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(failing), before + 2, Timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"4 秒后自动重试"_s), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"2 秒后自动重试"_s), Deadline::PageLoad);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(failing), before + 2, Deadline::PageLoad);
+        QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"4 秒后自动重试"_s), Deadline::PageLoad);
 
         QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
         m_panel->load(m_server->url(u"/plain.html"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1 && !m_panel->errorView()->isVisible(), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1 && !m_panel->errorView()->isVisible(), Deadline::PageLoad);
 
         m_panel->load(m_server->url(failing));
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Deadline::PageLoad);
         QVERIFY2(errorText().contains(u"2 秒后自动重试"_s),
                  qPrintable(u"after a good load the next failure is not tried again after 2 s: "_s + errorText()));
     }
@@ -369,7 +369,7 @@ private slots:
             " alert('wait for me'); document.title = 'answered'; setTimeout(function () { for (;;) {} }, 100);"
             " }, 0); };</script>"_s));
         m_panel->load(m_server->url(path));
-        QTRY_VERIFY_WITH_TIMEOUT(m_panel->keeper()->isStuck(), Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_panel->keeper()->isStuck(), Deadline::PageLoad);
         QVERIFY2(!stuckWhileAsking, "the stuck notice showed while the page's dialog waited for the player");
         QCOMPARE(m_panel->page()->title(), u"answered"_s);
     }
