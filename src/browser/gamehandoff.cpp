@@ -1,5 +1,6 @@
 #include "browser/gamehandoff.h"
 
+#include "browser/mainframeguard.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/handoff.h"
@@ -14,19 +15,20 @@ GameHandOff::GameHandOff(const ChannelConfig &channel, WebView *lobby)
     , m_lobby(lobby)
 {
     WebPage *page = lobby->webPage();
-    page->setNavigationHandler(
-        [this](const QString &address, bool, const QUrl &sender) { return take(address, sender); });
-    // The lobby's own requests, with the document that started them as the
-    // engine names it. Taken later: the page must not be steered while the
-    // engine asks.
-    page->setMainFrameRequestHandler([this](const LobbyNavigation &navigation) {
-        const QString address = handOffAddress(navigation);
-        const QUrl sender = handOffSender(m_channel, navigation);
+    page->guard()->addTaker([this](const MainFrameGuard::Navigation &navigation) {
+        if (navigation.seen != MainFrameGuard::Seen::Request)
+            return take(navigation.address, navigation.sender) ? MainFrameGuard::Verdict::Take
+                                                                : MainFrameGuard::Verdict::Pass;
+        // The lobby's own requests, with the document that started them as
+        // the engine names it. Taken later: the page must not be steered
+        // while the engine asks.
+        const QString address = handOffAddress(navigation.request);
+        const QUrl sender = handOffSender(m_channel, navigation.request);
         if (decideHandOff(m_channel, address, sender).verdict != HandOff::Verdict::Accepted)
-            return take(address, sender);
+            return take(address, sender) ? MainFrameGuard::Verdict::Take : MainFrameGuard::Verdict::Pass;
         QMetaObject::invokeMethod(this, [this, address, sender] { take(address, sender); },
                                   Qt::QueuedConnection);
-        return true;
+        return MainFrameGuard::Verdict::Take;
     });
     // A lobby that navigates to the game itself may put it in a frame:
     // frames report it too.

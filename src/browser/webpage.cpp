@@ -1,6 +1,7 @@
 #include "browser/webpage.h"
 
 #include "browser/clientprofile.h"
+#include "browser/mainframeguard.h"
 #include "browser/navigationbridge.h"
 #include "browser/scriptreplies.h"
 #include "core/logging.h"
@@ -11,63 +12,17 @@
 #include <QWebEngineSettings>
 
 #include <QWebChannel>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Where a refused main-frame request is redirected, so that the engine asks
-// the page again and the page cancels it: a request blocked outright would
-// put an error page in the place of the shown one. The name never resolves.
-const QUrl &refusalAddress()
-{
-    static const QUrl address(u"http://refused.quelvard.invalid/"_s);
-    return address;
-}
-
-// The origin alone, as documents name theirs.
-QUrl originOf(const QUrl &url)
-{
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-}
-
-} // namespace
-
-// Sees each request of the page's before it goes out, with the document that
-// started it as the engine knows it; hands the main frame's to the page.
-class MainFrameRequests : public QWebEngineUrlRequestInterceptor
-{
-public:
-    explicit MainFrameRequests(WebPage *page)
-        : QWebEngineUrlRequestInterceptor(page)
-        , m_page(page)
-    {
-    }
-
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            return;
-        const auto type = info.navigationType();
-        const bool clientStep = type == QWebEngineUrlRequestInfo::NavigationTypeTyped
-            || type == QWebEngineUrlRequestInfo::NavigationTypeReload
-            || type == QWebEngineUrlRequestInfo::NavigationTypeBackForward;
-        if (!m_page->mainFrameRequestStarts(info.requestUrl(), clientStep, info.initiator()))
-            info.redirect(refusalAddress());
-    }
-
-private:
-    WebPage *m_page;
-};
-
 WebPage::WebPage(ClientProfile &profile, QObject *parent)
     : QWebEnginePage(profile.profile(), parent)
     , m_clientProfile(profile)
     , m_bridge(new NavigationBridge(this, ClientWorld))
+    , m_guard(new MainFrameGuard(this, m_bridge))
 {
     s_livePages.append(this);
     auto *replies = new ScriptReplies(this);
@@ -90,17 +45,7 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
         if (ok)
             emit documentComplete();
     });
-    connect(m_bridge, &NavigationBridge::navigationSeen, this, &WebPage::navigationSeen);
-    // Told before the engine starts the request (the frame's messages keep
-    // their order), and only for the next one.
-    connect(m_bridge, &NavigationBridge::addressWritten, this,
-            [this](const QString &address) { m_writtenAddress = address; });
-    // The page's own, beside any the profile has.
-    setUrlRequestInterceptor(new MainFrameRequests(this));
-    connect(this, &QWebEnginePage::loadFinished, this, [this] {
-        m_mainRequestUnderWay.clear();
-        m_redirectedFrom.clear();
-    });
+    connect(m_guard, &MainFrameGuard::beforeNavigate, this, &WebPage::beforeNavigate);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(this, &QWebEnginePage::permissionRequested, this, &WebPage::answerPermission);
 #else
@@ -236,76 +181,9 @@ void WebPage::setReportedWebAddressMarks(const QStringList &marks)
     m_bridge->setWebAddressMarks(marks);
 }
 
-bool WebPage::navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender)
-{
-    emit beforeNavigate(address, isMainFrame, sender);
-    return m_navigationHandler && m_navigationHandler(address, isMainFrame, sender);
-}
-
-bool WebPage::mainFrameRequestStarts(const QUrl &url, bool clientStep, const QUrl &initiator)
-{
-    // Judged again whatever was judged as the engine asked: a page's
-    // location.replace() while a request was under way looked like its
-    // redirect there. Here the engine names the chain's real start.
-    const QUrl redirectedFrom = std::exchange(m_redirectedFrom, QUrl());
-    m_mainRequestUnderWay = url;
-    m_chainClientStep = clientStep;
-    m_chainInitiator = initiator.isEmpty() ? QUrl() : originOf(initiator);
-    return mainFrameMayGo(LobbyNavigation{url, clientStep, m_chainInitiator, this->url(), redirectedFrom,
-                                          std::exchange(m_writtenAddress, QString())});
-}
-
-bool WebPage::mainFrameMayGo(const LobbyNavigation &navigation)
-{
-    const QUrl &url = navigation.destination;
-    emit beforeNavigate(QString::fromLatin1(url.toEncoded()), true, navigation.initiator);
-    if (m_mainFrameRequestHandler && m_mainFrameRequestHandler(navigation))
-        return false;
-    if (m_mainFrameGuard && !m_mainFrameGuard(navigation)) {
-        qCWarning(lcNavigation).noquote()
-            << "Refused to show" << url.toDisplayString() << "in the place of" << this->url().toDisplayString()
-            << "asked for by" << (navigation.initiator.isEmpty() ? u"no named document"_s
-                                                                 : navigation.initiator.toDisplayString());
-        return false;
-    }
-    return true;
-}
-
 bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    const QString address = QString::fromLatin1(url.toEncoded());
-    if (!isMainFrame) {
-        // The engine does not say which document started a frame's
-        // navigation: the frame script reports those the client acts on.
-        emit beforeNavigate(address, false, QUrl());
-        return true;
-    }
-    if (url == refusalAddress())
-        return false;
-    if (isWebAddress(url)) {
-        // A server's answer redirects the request under way: judged now,
-        // before the engine follows it, by who started the chain. A page's
-        // location.replace() is reported as a redirect too, but with no
-        // request of the main frame's under way; it and every other request
-        // are judged as they go out, where the engine names who started them.
-        if (type != NavigationTypeRedirect || !m_mainRequestUnderWay.isValid())
-            return true;
-        m_redirectedFrom = std::exchange(m_mainRequestUnderWay, QUrl());
-        return mainFrameMayGo(LobbyNavigation{url, m_chainClientStep, m_chainInitiator, this->url(), m_redirectedFrom, {}});
-    }
-
-    // What the engine loads without a request: only the client may put it
-    // in the guarded page's place.
-    const bool clientStep =
-        type == NavigationTypeTyped || type == NavigationTypeReload || type == NavigationTypeBackForward;
-    if (navigationSeen(address, true, clientStep ? this->url() : QUrl()))
-        return false;
-    if (m_mainFrameGuard && !m_mainFrameGuard(LobbyNavigation{url, clientStep, {}, this->url(), {}, {}})) {
-        qCWarning(lcNavigation).noquote() << "Refused to show" << url.toDisplayString()
-                                          << "in the place of" << this->url().toDisplayString();
-        return false;
-    }
-    return true;
+    return m_guard->accepts(url, type, isMainFrame);
 }
 
 // Qt 6.8 names a request's kind with QWebEnginePermission and deprecates

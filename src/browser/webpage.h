@@ -1,7 +1,6 @@
 #pragma once
 
 #include "browser/pagequestion.h"
-#include "core/lobbynavigation.h"
 #include "core/windowgrants.h"
 
 #include <QElapsedTimer>
@@ -18,6 +17,7 @@
 #include <optional>
 
 class ClientProfile;
+class MainFrameGuard;
 class NavigationBridge;
 
 // A page of the client: the operations and events the windows steer pages with.
@@ -70,32 +70,11 @@ public:
     // mode), then calls `done`, unless the page has gone by then.
     void applyOverflowRule(std::function<void()> done = {});
 
-    // Takes, as they are about to start, the navigations a window acts on
-    // itself: the main frame's own and those the frame script reports, with
-    // the address as delivered (percent-encoded) and the document that made
-    // it. A main-frame navigation it takes (returns true for) is cancelled.
-    using NavigationHandler =
-        std::function<bool(const QString &address, bool isMainFrame, const QUrl &sender)>;
-    void setNavigationHandler(NavigationHandler handler) { m_navigationHandler = std::move(handler); }
     // Web addresses that hold one of `marks` are reported too, with the
     // document that made them.
     void setReportedWebAddressMarks(const QStringList &marks);
-
-    // Takes, as they are about to go out, the main frame's web requests
-    // (each redirect again), with who started them as the engine names it.
-    // A request it takes (returns true for) is cancelled; it must not steer
-    // the page before it returns.
-    using MainFrameRequestHandler = std::function<bool(const LobbyNavigation &navigation)>;
-    void setMainFrameRequestHandler(MainFrameRequestHandler handler)
-    {
-        m_mainFrameRequestHandler = std::move(handler);
-    }
-
-    // Lets the main frame go only where `mayShow` says, judged by who started
-    // the request as the engine reports it; a request it refuses is cancelled
-    // before it goes out, and reported.
-    using MainFrameGuard = std::function<bool(const LobbyNavigation &navigation)>;
-    void guardMainFrame(MainFrameGuard mayShow) { m_mainFrameGuard = std::move(mayShow); }
+    // Where the main frame may go, and who acts on its navigations.
+    MainFrameGuard *guard() const { return m_guard; }
 
     // A JavaScript dialog of the page's is open (it waits for the player).
     bool isShowingDialog() const { return m_dialogOpen; }
@@ -166,11 +145,6 @@ private:
     void endWindowGrants();
     void followWindowGrants();
     void startLoad(const QUrl &url);
-    bool navigationSeen(const QString &address, bool isMainFrame, const QUrl &sender);
-    friend class MainFrameRequests;
-    // The main frame's request about to go out: false to cancel it.
-    bool mainFrameRequestStarts(const QUrl &url, bool clientStep, const QUrl &initiator);
-    bool mainFrameMayGo(const LobbyNavigation &navigation);
     void settleScript(int id, bool fulfilled, const QVariant &value);
     void abandonScripts();
 
@@ -178,18 +152,8 @@ private:
     NavigationBridge *m_bridge;
     QHash<int, ScriptDone> m_pendingScripts;
     int m_lastScriptId = 0;
-    NavigationHandler m_navigationHandler;
     QList<Permission> m_allowedPermissions;
-    MainFrameRequestHandler m_mainFrameRequestHandler;
-    MainFrameGuard m_mainFrameGuard;
-    // The main frame's request on its way, who started its chain, and the
-    // address a redirect let through came from.
-    QUrl m_mainRequestUnderWay;
-    bool m_chainClientStep = false;
-    QUrl m_chainInitiator;
-    QUrl m_redirectedFrom;
-    // The next main-frame request as the shown document wrote it.
-    QString m_writtenAddress;
+    MainFrameGuard *m_guard;
     bool m_busy = false;
     bool m_dialogOpen = false;
     bool m_unattended = false;

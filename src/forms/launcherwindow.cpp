@@ -4,6 +4,7 @@
 
 #include "browser/gamehandoff.h"
 #include "browser/lobbyrest.h"
+#include "browser/mainframeguard.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/artworkpicture.h"
@@ -135,8 +136,9 @@ void LauncherWindow::guardLobby()
     if (m_channel.traits().testBuild)
         return;
     WebPage *page = m_ui->lobbyPanel->page();
-    page->guardMainFrame([channel = m_channel](const LobbyNavigation &navigation) {
-        return lobbyMayShow(channel, navigation);
+    page->guard()->addGuard([channel = m_channel](const MainFrameGuard::Navigation &navigation) {
+        return lobbyMayShow(channel, navigation.request) ? MainFrameGuard::Verdict::Pass
+                                                         : MainFrameGuard::Verdict::Refuse;
     });
     connect(page, &QWebEnginePage::urlChanged, this, &LauncherWindow::showHostOf);
 }

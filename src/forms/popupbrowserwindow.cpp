@@ -1,5 +1,6 @@
 #include "forms/popupbrowserwindow.h"
 
+#include "browser/mainframeguard.h"
 #include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
@@ -78,8 +79,9 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     showKeeperReports();
 
     WebPage *webPage = m_view->webPage();
-    webPage->setNavigationHandler([this](const QString &address, bool isMainFrame, const QUrl &) {
-        return refuseNavigation(address, isMainFrame);
+    webPage->guard()->addTaker([this](const MainFrameGuard::Navigation &navigation) {
+        return refuseNavigation(navigation.address, navigation.isMainFrame) ? MainFrameGuard::Verdict::Take
+                                                                            : MainFrameGuard::Verdict::Pass;
     });
     connect(webPage, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
     connect(webPage, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);

@@ -1,4 +1,5 @@
 #include "browser/clientprofile.h"
+#include "browser/mainframeguard.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
@@ -434,6 +435,44 @@ private slots:
 
     // A link button's window grant is for the document shown when it was
     // given: a new document's load ends it, though the script still runs.
+    // Every owner of a page adds its deciders: none replaces another. Takers
+    // are asked before guards, whenever they were added; the first that
+    // does not pass decides, and a guard's refusal is logged.
+    void decidersAreAskedInOrderTakersFirst()
+    {
+        WebPage *page = load(u"/standards.html"_s);
+        QVERIFY(page);
+        QStringList asked;
+        const auto decider = [&asked](const QString &name, const QString &decides, MainFrameGuard::Verdict verdict) {
+            return [&asked, name, decides, verdict](const MainFrameGuard::Navigation &navigation) {
+                if (navigation.seen != MainFrameGuard::Seen::Request)
+                    return MainFrameGuard::Verdict::Pass;
+                const QString path = navigation.request.destination.path();
+                asked.append(name + u' ' + path);
+                return path == decides ? verdict : MainFrameGuard::Verdict::Pass;
+            };
+        };
+        using enum MainFrameGuard::Verdict;
+        page->guard()->addGuard(decider(u"guard 1"_s, {}, Pass));
+        page->guard()->addGuard(decider(u"guard 2"_s, u"/quirks.html"_s, Refuse));
+        page->guard()->addTaker(decider(u"taker"_s, u"/popup.html"_s, Take));
+        QSignalSpy shown(page, &QWebEnginePage::urlChanged);
+
+        page->runScript(u"location.href = '/popup.html';"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(asked, QStringList{u"taker /popup.html"_s}, Deadline::PageLoad);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Refused to show .*/quirks.html in the place of"_s));
+        page->runScript(u"location.href = '/quirks.html';"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 4, Deadline::PageLoad);
+        QCOMPARE(asked.mid(1), (QStringList{u"taker /quirks.html"_s, u"guard 1 /quirks.html"_s,
+                                            u"guard 2 /quirks.html"_s}));
+        // Then one that all pass: it is the first the page shows.
+        QSignalSpy complete(page, &WebPage::documentComplete);
+        page->runScript(u"location.href = '/opener.html';"_s);
+        QVERIFY(complete.wait(Deadline::PageLoad));
+        QCOMPARE(page->url(), m_operator->url(u"/opener.html"_s));
+        QCOMPARE(shown.count(), 1);
+    }
+
     void windowGrantEndsWithItsDocument()
     {
         WebPage *page = load(u"/opener.html"_s);
