@@ -49,11 +49,6 @@ PageNotices::PageNotices(QWidget *host, const QString &pageName, std::function<Q
     connect(reload, &QPushButton::clicked, this, &PageNotices::reloadClicked);
 }
 
-bool PageNotices::isStuckNoticeShown() const
-{
-    return m_stuckNotice->isVisible();
-}
-
 void PageNotices::showError(const QString &message)
 {
     m_errorMessage->setText(message);

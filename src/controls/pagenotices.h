@@ -23,7 +23,6 @@ public:
     PageNotices(QWidget *host, const QString &pageName, std::function<QRect()> area);
 
     QFrame *errorView() const { return m_errorView; }
-    bool isStuckNoticeShown() const;
 
     void showError(const QString &message);
     void hideError();

@@ -30,16 +30,16 @@ DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, QWidget *parent)
 {
     m_ui->setupUi(this);
     setUpButtons();
-    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadItem::update);
-    connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadItem::update);
-    connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadItem::update);
-    connect(download, &QWebEngineDownloadRequest::downloadFileNameChanged, this, &DownloadItem::update);
+    connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadItem::showState);
+    connect(download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadItem::showState);
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadItem::showState);
+    connect(download, &QWebEngineDownloadRequest::downloadFileNameChanged, this, &DownloadItem::showState);
     // The engine may drop the request on its own (the profile goes first).
     connect(download, &QObject::destroyed, this, [this] {
         if (!m_ended)
             end(u"下载已中断。"_s);
     });
-    update();
+    showState();
 }
 
 DownloadItem::DownloadItem(const QString &fileName, const QString &failure, QWidget *parent)
@@ -112,7 +112,7 @@ QString DownloadItem::statusText() const
     return m_ui->statusLabel->text();
 }
 
-void DownloadItem::update()
+void DownloadItem::showState()
 {
     if (!m_download || m_ended)
         return;

@@ -50,7 +50,7 @@ signals:
 
 private:
     void setUpButtons();
-    void update();
+    void showState();
     void showFileName(const QString &name);
     void elideFileName();
     void end(const QString &status);

@@ -7,6 +7,7 @@
 #include "deadlines.h"
 #include "forms/pagepanel.h"
 #include "seen.h"
+#include "showwatch.h"
 #include "webtest.h"
 
 #include <QEventLoop>
@@ -120,22 +121,6 @@ private:
     QHash<QString, QByteArray> m_pages;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QStringList m_requests;
-};
-
-// Whether a widget has been shown since this was made.
-class ShowWatch : public QObject
-{
-public:
-    explicit ShowWatch(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            seen = true;
-        return false;
-    }
 };
 
 bool killRenderer(WebPage *page)

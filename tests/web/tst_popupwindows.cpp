@@ -10,6 +10,7 @@
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
 #include "seen.h"
+#include "showwatch.h"
 #include "webtest.h"
 
 #include <QAction>
@@ -58,28 +59,6 @@ bool killRenderer(QWebEnginePage *page)
     const qint64 pid = page->renderProcessPid();
     return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
 }
-
-// Calls `shown` each time `widget` is shown.
-class ShowWatch : public QObject
-{
-public:
-    ShowWatch(QWidget *widget, std::function<void()> shown)
-        : m_shown(std::move(shown))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            m_shown();
-        return false;
-    }
-
-private:
-    std::function<void()> m_shown;
-};
 
 } // namespace
 
