@@ -38,6 +38,11 @@ public:
     // Every page of the client that exists now, oldest first.
     static const QList<WebPage *> &livePages();
 
+    // What the page is shown as: a pop-up downloads as a browser does.
+    enum class Kind { Window, Popup };
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind) { m_kind = kind; }
+
     ClientProfile &clientProfile() const { return m_clientProfile; }
 
     // Starts loading `address` as given; returns at once. Text that is not an
@@ -154,6 +159,7 @@ private:
     int m_lastScriptId = 0;
     QList<Permission> m_allowedPermissions;
     MainFrameGuard *m_guard;
+    Kind m_kind = Kind::Window;
     bool m_busy = false;
     bool m_dialogOpen = false;
     bool m_unattended = false;

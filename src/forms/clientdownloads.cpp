@@ -1,25 +1,14 @@
 #include "forms/clientdownloads.h"
 
-#include "browser/downloadpage.h"
-#include "browser/playerinput.h"
-#include "browser/requestrecords.h"
-#include "core/downloadname.h"
-#include "core/downloadrule.h"
-#include "core/logging.h"
+#include "browser/downloadgate.h"
 #include "core/windowgeometry.h"
 #include "forms/downloaditem.h"
 #include "forms/downloadshelf.h"
 #include "forms/popupbrowserwindow.h"
 
-#include <QDir>
-#include <QTimer>
-
-#include <algorithm>
 #include <QPointer>
 #include <QScreen>
 #include <QWebEnginePage>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -27,202 +16,60 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize DownloadWindowSize{560, 120};
-constexpr std::chrono::seconds BurstSummaryAfter{1};
-
-// The name the server sent, before the engine joined it to a folder.
-QString sentName(const QWebEngineDownloadRequest *download)
-{
-    const QString suggested = download->suggestedFileName();
-    return suggested.isEmpty() ? download->downloadFileName() : suggested;
-}
 
 } // namespace
 
 ClientDownloads::ClientDownloads(QWebEngineProfile *profile, QObject *parent)
     : QObject(parent)
-    , m_profile(profile)
     , m_window(std::make_unique<DownloadShelf>())
-    , m_input(new PlayerInput(this))
-    , m_requests(new RequestRecords(this))
+    , m_gate(new DownloadGate(profile, this))
 {
     m_window->setObjectName(u"downloadWindow"_s);
     m_window->setWindowFlag(Qt::Window);
     m_window->resize(DownloadWindowSize);
-    profile->setUrlRequestInterceptor(m_requests);
-    connect(profile, &QWebEngineProfile::downloadRequested, this, &ClientDownloads::take);
-    for (Burst *burst : {&m_refused, &m_dropped}) {
-        burst->summary = new QTimer(this);
-        burst->summary->setSingleShot(true);
-        burst->summary->setInterval(BurstSummaryAfter);
-    }
-    connect(m_refused.summary, &QTimer::timeout, this, [this] {
-        if (m_refused.inBurst > 0)
-            qCWarning(lcDownloads) << "Refused" << m_refused.inBurst << "more downloads without asking:"
-                               << DownloadRule::MaxOpenQuestions << "questions were open;"
-                               << m_refused.total << "refused in all";
-        m_refused.inBurst = 0;
+    connect(m_gate, &DownloadGate::started, this, [this](QWebEngineDownloadRequest *download, QWebEnginePage *page) {
+        emit started(shelfOf(page)->add(download));
     });
-    connect(m_dropped.summary, &QTimer::timeout, this, [this] {
-        if (m_dropped.inBurst > 0)
-            qCWarning(lcDownloads) << "Dropped" << m_dropped.inBurst
-                               << "more downloads whose page or frame had gone;" << m_dropped.total
-                               << "dropped in all";
-        m_dropped.inBurst = 0;
+    connect(m_gate, &DownloadGate::failed, this, [this](const QString &name, const QString &why, QWebEnginePage *page) {
+        emit started(shelfOf(page)->addFailure(name, why));
+    });
+    connect(m_gate, &DownloadGate::asked, this, [this](const QString &name, const QUrl &url, QWebEnginePage *page) {
+        // Asked in the download window, whichever window the page is in.
+        const QWebEngineView *view = page ? QWebEngineView::forPage(page) : nullptr;
+        showWindow(view ? view->window() : nullptr);
+        DownloadItem *question = m_window->addQuestion(name);
+        connect(question, &DownloadItem::allowed, m_gate,
+                [gate = m_gate, page = QPointer<QWebEnginePage>(page), url, name] { gate->allow(page, url, name); });
+        connect(question, &DownloadItem::questionEnded, m_gate, &DownloadGate::questionEnded);
+        emit started(question);
     });
 }
 
-ClientDownloads::~ClientDownloads()
-{
-    m_profile->setUrlRequestInterceptor(nullptr);
-}
+ClientDownloads::~ClientDownloads() = default;
 
 void ClientDownloads::setClock(PlayerInput::Clock clock)
 {
-    m_input->setClock(std::move(clock));
+    m_gate->setClock(std::move(clock));
 }
 
-void ClientDownloads::count(Burst &burst, const char *what, const QUrl &url)
+int ClientDownloads::refusedCount() const
 {
-    ++burst.total;
-    if (burst.summary->isActive())
-        ++burst.inBurst;
-    else
-        qCWarning(lcDownloads).noquote() << what << url.toDisplayString();
-    // The rest of the burst goes out as a count once the flood pauses.
-    burst.summary->start();
+    return m_gate->refusedCount();
 }
 
-int ClientDownloads::openQuestions() const
+int ClientDownloads::droppedCount() const
 {
-    const QList<DownloadItem *> items = m_window->items();
-    return int(std::count_if(items.cbegin(), items.cend(), [](const DownloadItem *item) { return item->isAsking(); }));
+    return m_gate->droppedCount();
 }
 
-void ClientDownloads::take(QWebEngineDownloadRequest *download)
+DownloadShelf *ClientDownloads::shelfOf(QWebEnginePage *page)
 {
-    // Left unanswered, the engine drops the request after this call.
-    QWebEnginePage *page = downloadPage(download);
-    QWidget *window = nullptr;
-    if (QWebEngineView *view = page ? QWebEngineView::forPage(page) : nullptr)
-        window = view->window();
-    auto *popup = qobject_cast<PopupBrowserWindow *>(window);
-
-    const std::optional<RequestRecords::Record> record = m_requests->lastFor(download->url());
-    DownloadRule::Request request;
-    request.pageAlive = page != nullptr;
-    request.fromPopup = popup != nullptr;
-    std::erase_if(m_popupsThatDownloaded, [](const QPointer<PopupBrowserWindow> &seen) { return seen.isNull(); });
-    request.firstInPopup = popup && std::find(m_popupsThatDownloaded.cbegin(), m_popupsThatDownloaded.cend(), popup)
-        == m_popupsThatDownloaded.cend();
-    request.allowedByPlayer = m_allowed.remove(download->url());
-    request.sentAsPost = record && record->method == "POST";
-    request.initiator = record ? record->initiator : QString();
-    request.document = page ? DownloadRule::originOf(page->url().toString()) : QString();
-    request.sinceInput = m_input->sinceLastIn(window);
-    request.openQuestions = openQuestions();
-
-    const QString cleaned = DownloadName::cleaned(sentName(download));
-    switch (DownloadRule::decide(request)) {
-    case DownloadRule::Verdict::Drop:
-        count(m_dropped, "Dropped a download whose page or frame had gone:", download->url());
-        return;
-    case DownloadRule::Verdict::RefuseFlood:
-        count(m_refused, "Refused a download without asking, too many questions are open:", download->url());
-        download->cancel();
-        return;
-    case DownloadRule::Verdict::RefusePost:
-        qCInfo(lcDownloads).noquote() << "Refused a form's download that the player did not start:"
-                                      << download->url().toDisplayString();
-        download->cancel();
-        showWindow(window);
-        emit started(m_window->addFailure(
-            cleaned, u"未下载：这个文件是页面提交表单后得到的，不是你点击下载的；再次请求会丢失表单内容。"
-                     "需要这个文件时，请在页面上自己再点一次下载。"_s));
-        return;
-    case DownloadRule::Verdict::Ask:
-        showWindow(window);
-        ask(download, page, cleaned);
-        return;
-    case DownloadRule::Verdict::Start:
-        if (!request.allowedByPlayer)
-            m_input->consume();
-        if (!popup)
-            showWindow(window);
-        else if (request.firstInPopup)
-            m_popupsThatDownloaded.emplace_back(popup);
-        start(download, popup ? popup->downloads() : m_window.get(), cleaned);
-        return;
-    }
-}
-
-void ClientDownloads::start(QWebEngineDownloadRequest *download, DownloadShelf *shelf, const QString &cleaned)
-{
-    // The profile's folder, not the request's: the engine proposes the folder
-    // of the sent name joined to it, so "../x" or "/x" would move the folder.
-    const QString folder = m_profile->downloadPath();
-    const QString sent = sentName(download);
-    if (!QDir().mkpath(folder)) {
-        qCWarning(lcDownloads).noquote() << "Refused to download" << cleaned << "into" << folder
-                                         << "which cannot be made";
-        download->cancel();
-        emit started(shelf->addFailure(cleaned,
-                                       u"无法保存：下载文件夹 %1 无法创建。"_s.arg(QDir::toNativeSeparators(folder))));
-        return;
-    }
-    const QString name = savedName(folder, cleaned);
-    if (name.isEmpty()) {
-        qCWarning(lcDownloads).noquote() << "Refused to download" << cleaned << "into" << folder
-                                         << "which has no free name for it";
-        download->cancel();
-        emit started(shelf->addFailure(cleaned, u"无法保存：下载文件夹中同名的文件太多。"_s));
-        return;
-    }
-    if (name != sent)
-        qCInfo(lcDownloads) << "Saving" << sent << "as" << name;
-
-    // The directory first: setting it makes the engine pick a name again.
-    download->setDownloadDirectory(folder);
-    download->setDownloadFileName(name);
-    const QString path = QDir(folder).filePath(name);
-    m_writing.insert(path, download);
-    const auto release = [this, path, download] {
-        if (m_writing.value(path) == download)
-            m_writing.remove(path);
-    };
-    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, release);
-    connect(download, &QObject::destroyed, this, release);
-    download->accept();
-    qCInfo(lcDownloads).noquote() << "Downloading" << download->url().toDisplayString() << "into" << folder;
-    emit started(shelf->add(download));
-}
-
-void ClientDownloads::ask(QWebEngineDownloadRequest *download, QWebEnginePage *page, const QString &name)
-{
-    // Nothing is written before the answer: the engine cannot hold a download
-    // it has started, so the page's own request goes and an allowed one is
-    // made again (a request with a body never gets here).
-    qCInfo(lcDownloads).noquote() << "Asking before downloading" << download->url().toDisplayString();
-    download->cancel();
-    DownloadItem *question = m_window->addQuestion(name);
-    connect(question, &DownloadItem::allowed, this,
-            [this, page = QPointer<QWebEnginePage>(page), url = download->url(), name] {
-        if (!page) {
-            emit started(m_window->addFailure(name, u"无法下载：发起下载的页面已关闭。"_s));
-            return;
-        }
-        m_allowed.insert(url);
-        page->download(url, name);
-    });
-    emit started(question);
-}
-
-QString ClientDownloads::savedName(const QString &folder, const QString &cleaned) const
-{
-    // The engine's own name is unique in the folder it proposed, which need
-    // not be ours.
-    return DownloadName::unique(cleaned, [&](const QString &name) {
-        return DownloadName::isTakenIn(folder, name) || m_writing.contains(QDir(folder).filePath(name));
-    });
+    const QWebEngineView *view = page ? QWebEngineView::forPage(page) : nullptr;
+    QWidget *window = view ? view->window() : nullptr;
+    if (auto *popup = qobject_cast<PopupBrowserWindow *>(window))
+        return popup->downloads();
+    showWindow(window);
+    return m_window.get();
 }
 
 void ClientDownloads::showWindow(const QWidget *near)

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,7 +70,11 @@ DownloadItem::DownloadItem(const QString &fileName, Question, QWidget *parent)
     m_ui->statusLabel->setText(u"允许下载这个文件吗？"_s);
 }
 
-DownloadItem::~DownloadItem() = default;
+DownloadItem::~DownloadItem()
+{
+    if (m_asking)
+        emit questionEnded();
+}
 
 void DownloadItem::setUpButtons()
 {
@@ -98,6 +104,7 @@ void DownloadItem::allow()
     if (!m_asking)
         return;
     m_asking = false;
+    emit questionEnded();
     emit allowed();
     emit removeRequested();
 }
@@ -175,7 +182,8 @@ void DownloadItem::resizeEvent(QResizeEvent *event)
 void DownloadItem::end(const QString &status)
 {
     m_ended = true;
-    m_asking = false;
+    if (std::exchange(m_asking, false))
+        emit questionEnded();
     m_ui->allowButton->hide();
     m_ui->progressBar->hide();
     m_ui->cancelButton->hide();

@@ -45,6 +45,8 @@ protected:
 
 signals:
     void allowed();
+    // The question is over: allowed, refused, or its row gone.
+    void questionEnded();
 
     void removeRequested();
 

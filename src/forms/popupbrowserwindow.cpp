@@ -79,6 +79,7 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     showKeeperReports();
 
     WebPage *webPage = m_view->webPage();
+    webPage->setKind(WebPage::Kind::Popup);
     webPage->guard()->addTaker([this](const MainFrameGuard::Navigation &navigation) {
         return refuseNavigation(navigation.address, navigation.isMainFrame) ? MainFrameGuard::Verdict::Take
                                                                             : MainFrameGuard::Verdict::Pass;

@@ -32,7 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 QByteArray html(const QString &body, const QString &title = u"t"_s)
 {
     return (u"<!DOCTYPE html><meta charset=\"utf-8\"><title>%1</title>"_s.arg(title) + body).toUtf8();
