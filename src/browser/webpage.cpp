@@ -264,13 +264,13 @@ void WebPage::runWindowScript(const QString &script, const QUrl &address)
     });
 }
 
-bool WebPage::takeWindowGrant(const QUrl &requested)
+bool WebPage::takeWindowGrant(const QUrl &requested, bool userInitiated)
 {
     // A page the client never opened windows from keeps the engine's
     // setting alone, which is off unless a window of the client turned it on.
     if (!m_windowGrantsInUse)
         return true;
-    const bool granted = m_windowGrants.take(requested, false) == WindowGrants::Verdict::Granted;
+    const bool granted = m_windowGrants.take(requested, userInitiated) != WindowGrants::Verdict::Refused;
     followWindowGrants();
     return granted;
 }

@@ -98,10 +98,11 @@ public:
     // ad's window asked for meanwhile, or a script held up until another
     // document loads, opens nothing.
     void runWindowScript(const QString &script, const QUrl &address);
-    // Takes the grant a window request without the player's gesture needs:
-    // true when one of the client's window scripts asked for `requested`, or
-    // when the page never ran one (its engine setting alone decides).
-    bool takeWindowGrant(const QUrl &requested);
+    // Whether a window request may open: on the player's gesture, or with
+    // the grant one of the client's window scripts made for `requested`
+    // (used up), or when the page never ran one (its engine setting alone
+    // decides).
+    bool takeWindowGrant(const QUrl &requested, bool userInitiated);
 
     // What a page may ask for: requests are denied unless allowed here.
     enum class Permission { MouseLock, Geolocation };

@@ -83,7 +83,7 @@ void PopupWindows::open(QWebEngineNewWindowRequest &request, QWebEnginePage *ope
     // scripts asked for: the engine lets every frame of the page open
     // windows while one runs.
     auto *page = qobject_cast<WebPage *>(opener);
-    if (!request.isUserInitiated() && page && !page->takeWindowGrant(url)) {
+    if (page && !page->takeWindowGrant(url, request.isUserInitiated())) {
         qCInfo(lcPopups).noquote() << "Refused a pop-up for" << url.toDisplayString()
                                    << "that no click and no script of the client's asked for";
         emit refused(url);

@@ -485,7 +485,7 @@ private slots:
         connect(page, &QWebEnginePage::loadStarted, this, [&] {
             if (!grantedToTheNext)
                 grantedToTheNext = page->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows)
-                    || page->takeWindowGrant(granted);
+                    || page->takeWindowGrant(granted, false);
         });
         page->navigate(m_operator->url(u"/standards.html"_s).toString());
         QTRY_VERIFY_WITH_TIMEOUT(grantedToTheNext.has_value(), 15000);
