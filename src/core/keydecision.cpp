@@ -1,8 +1,8 @@
 #include "core/keydecision.h"
 
-KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool gameLoaded,
-                    bool gameShown, bool inFullScreenGame)
+KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const GameKeyState &game)
 {
+    const auto [gameLoaded, gameShown, inFullScreenGame] = game;
     switch (key) {
     case Qt::Key_Escape:
         // The engine leaves full screen only when the page asks: Escape is

@@ -14,9 +14,15 @@ enum class KeyAction {
     LeaveFullScreen, // the game window and its page leave full screen; the key goes no further
 };
 
-// `gameShown` is false while the game window is hidden to the tray;
-// `inFullScreenGame` says the key was pressed in the game window while it is
-// full screen. A held key acts once: its auto-repeats are swallowed, not
-// acted on again.
-KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool gameLoaded,
-                    bool gameShown, bool inFullScreenGame = false);
+// What the client knows of the game when a key arrives.
+struct GameKeyState
+{
+    bool gameLoaded = false;
+    // False while the game window is hidden to the tray.
+    bool gameShown = true;
+    // The key was pressed in the game window while it is full screen.
+    bool inFullScreenGame = false;
+};
+
+// A held key acts once: its auto-repeats are swallowed, not acted on again.
+KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, const GameKeyState &game);

@@ -52,8 +52,7 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
 
     const auto *key = static_cast<QKeyEvent *>(event);
     const GameKeyState game = m_state(window);
-    const KeyAction action = keyAction(key->key(), key->modifiers(), key->isAutoRepeat(),
-                                       game.gameLoaded, game.gameShown, game.inFullScreenGame);
+    const KeyAction action = keyAction(key->key(), key->modifiers(), key->isAutoRepeat(), game);
     if (action == KeyAction::Pass)
         return false;
     if (event->type() == QEvent::ShortcutOverride) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/keydecision.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -7,16 +9,6 @@
 #include <functional>
 
 class QWidget;
-
-// What the key filter needs to know of the game when a key arrives.
-struct GameKeyState
-{
-    bool gameLoaded = false;
-    // False while the game window is hidden to the tray.
-    bool gameShown = true;
-    // The key was pressed in the game window while it is full screen.
-    bool inFullScreenGame = false;
-};
 
 // The client's keys, in the windows it covers and in the pages they show:
 // Ctrl+N never reaches a page, F5 asks for the game page to reload, F9 to hide

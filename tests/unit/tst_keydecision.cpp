@@ -61,7 +61,7 @@ private slots:
         QFETCH(bool, gameLoaded);
         QFETCH(bool, gameShown);
         QFETCH(KeyAction, action);
-        QCOMPARE(keyAction(key, modifiers, autoRepeat, gameLoaded, gameShown), action);
+        QCOMPARE(keyAction(key, modifiers, autoRepeat, GameKeyState{gameLoaded, gameShown, false}), action);
     }
 
     // Keys pressed in the game window while it is full screen (the game is
@@ -104,7 +104,7 @@ private slots:
         QFETCH(bool, autoRepeat);
         QFETCH(bool, inFullScreenGame);
         QFETCH(KeyAction, action);
-        QCOMPARE(keyAction(key, modifiers, autoRepeat, true, true, inFullScreenGame), action);
+        QCOMPARE(keyAction(key, modifiers, autoRepeat, GameKeyState{true, true, inFullScreenGame}), action);
     }
 };
 
