@@ -5,7 +5,6 @@
 #include "controls/controlaccessibility.h"
 #include "core/engineargs.h"
 #include "core/startupguard.h"
-#include "forms/clientdownloads.h"
 #include "platform/graphicsdevice.h"
 #include "platform/terminationsignals.h"
 
@@ -45,8 +44,6 @@ int runWindows(const ChannelConfig &channel, bool softwareChosen, bool softwareP
     ClientSession session(channel, profile);
     QObject::connect(&session, &ClientSession::exitRequested, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    // Gone before the windows whose downloads it shows.
-    ClientDownloads downloads(profile.profile());
 
     // Once the engine has started: nothing in its start-up can replace the
     // handlers.

@@ -5,6 +5,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "forms/cachecleandialog.h"
+#include "forms/clientdownloads.h"
 #include "forms/gamewindow.h"
 #include "forms/keyfilter.h"
 #include "forms/launcherwindow.h"
@@ -36,6 +37,7 @@ ClientSession::ClientSession(const ChannelConfig &channel, ClientProfile &profil
         game->activateWindow();
     });
     installGameKeys(*m_game)->cover(m_launcher.get());
+    m_downloads = std::make_unique<ClientDownloads>(profile.profile());
 }
 
 ClientSession::~ClientSession() = default;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ClientDownloads;
 class ClientProfile;
 class GameWindow;
 class KeyFilter;
@@ -14,7 +15,8 @@ class PopupWindows;
 
 // The windows of one run and their wiring: the launcher, shown at once on
 // the channel's lobby; the game window, hidden until the lobby hands the game
-// over; the pop-up windows their pages open; and the client's keys in both.
+// over; the pop-up windows their pages open; the downloads their pages start;
+// and the client's keys in both.
 // The product and the tests build a run through this one class.
 class ClientSession : public QObject
 {
@@ -38,6 +40,8 @@ private:
     std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<LauncherWindow> m_launcher;
     std::unique_ptr<GameWindow> m_game;
+    // Gone first, before the windows whose downloads it shows.
+    std::unique_ptr<ClientDownloads> m_downloads;
 };
 
 // Gives the game window the client's keys (F5, F9, Ctrl+N, Escape in full
