@@ -1,5 +1,7 @@
 #include "browser/playerinput.h"
 
+#include "core/anyqobject.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -30,7 +32,8 @@ std::optional<std::chrono::milliseconds> PlayerInput::sinceLastIn(const QWidget 
     return m_clock() - *m_at;
 }
 
-bool PlayerInput::eventFilter(QObject *watched, QEvent *event)
+// Every input event of the application passes here, the engine's too.
+QUELVARD_ANY_QOBJECT bool PlayerInput::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -1,5 +1,6 @@
 #include "forms/keyfilter.h"
 
+#include "core/anyqobject.h"
 #include "core/keydecision.h"
 
 #include <QKeyEvent>
@@ -17,15 +18,7 @@ void KeyFilter::cover(QWidget *window)
     m_windows.append(window);
 }
 
-// Every key event of the application passes here, the engine's too: its
-// render item is built without RTTI (as Chromium is), so UBSan's vptr check
-// would take any call on it for a wrong type.
-#if defined(__GNUC__)
-#define QUELVARD_ANY_QOBJECT __attribute__((no_sanitize("vptr")))
-#else
-#define QUELVARD_ANY_QOBJECT
-#endif
-
+// Every key event of the application passes here, the engine's too.
 QUELVARD_ANY_QOBJECT const QWidget *KeyFilter::coveredWindow(const QObject *receiver) const
 {
     const QWidget *window = nullptr;

@@ -87,6 +87,14 @@ bool startX11MoveResize(QWindow *window, int direction, QPoint globalPos)
     if (moveResize == XCB_ATOM_NONE || !supportedByWindowManager(connection, root, moveResize))
         return false;
 
+    // A window manager that is handed a move once the button is up waits for
+    // a release that never comes, holding the pointer and the keys (Alt+F4
+    // among them): a client late with its events must not start one.
+    const ReplyPtr<xcb_query_pointer_reply_t> state(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr), &std::free);
+    if (!state || !(state->mask & XCB_KEY_BUT_MASK_BUTTON_1))
+        return false;
+
     const QPoint pointer = devicePixels(window, globalPos);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
