@@ -99,6 +99,7 @@ bool WindowDragger::captionEvent(QEvent *event)
 
 void WindowDragger::press(HitArea area, QPoint globalPos)
 {
+    m_handedOver = false;
     m_pressedArea = area;
     m_draggedArea = HitArea::Client;
     m_pressPos = globalPos;
@@ -117,6 +118,7 @@ bool WindowDragger::move(QPoint globalPos)
         if (startSystemDrag(m_draggedArea, anchor)) {
             qCDebug(lcDrag) << "handed to the window manager at" << anchor;
             m_draggedArea = HitArea::Client;
+            m_handedOver = true;
         } else {
             qCDebug(lcDrag) << "the window follows the pointer itself from" << globalPos;
         }
@@ -144,6 +146,10 @@ void WindowDragger::release()
 {
     m_pressedArea = HitArea::Client;
     m_draggedArea = HitArea::Client;
+    if (std::exchange(m_handedOver, false)) {
+        qCDebug(lcDrag) << "the button came up at the window after the hand-off: any move the window manager still waits on is cancelled";
+        cancelSystemDrag(m_window->windowHandle());
+    }
 }
 
 bool WindowDragger::startSystemDrag(HitArea area, QPoint anchor)

@@ -63,4 +63,7 @@ private:
     HitArea m_draggedArea = HitArea::Client;
     QPoint m_pressPos;
     QRect m_startGeometry;
+    // The window manager was handed the drag; a release that still reaches
+    // the window means it had not taken the pointer yet.
+    bool m_handedOver = false;
 };

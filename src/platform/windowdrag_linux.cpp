@@ -7,8 +7,10 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -72,20 +74,57 @@ bool isX11()
 // manager the last event's window position mapped through the window's
 // current geometry, which is wrong once the window has moved since that
 // event. False when the window manager offers no such moves.
+// The window's root, and the move-resize message's atom where the window
+// manager takes such messages.
+struct MoveResizeTarget
+{
+    xcb_window_t root = XCB_WINDOW_NONE;
+    xcb_atom_t moveResize = XCB_ATOM_NONE;
+};
+
+std::optional<MoveResizeTarget> moveResizeTarget(xcb_connection_t *connection, xcb_window_t id)
+{
+    const ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+    if (!geometry)
+        return std::nullopt;
+    const MoveResizeTarget target{geometry->root, atom(connection, "_NET_WM_MOVERESIZE")};
+    if (target.moveResize == XCB_ATOM_NONE || !supportedByWindowManager(connection, target.root, target.moveResize))
+        return std::nullopt;
+    return target;
+}
+
+void sendMoveResize(xcb_connection_t *connection, xcb_window_t id, const MoveResizeTarget &target,
+                    std::array<uint32_t, 3> pointerAndDirection)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = target.moveResize;
+    message.data.data32[0] = pointerAndDirection[0];
+    message.data.data32[1] = pointerAndDirection[1];
+    message.data.data32[2] = pointerAndDirection[2];
+    message.data.data32[3] = XCB_BUTTON_INDEX_1;
+    message.data.data32[4] = 1; // from an ordinary application
+    xcb_send_event(connection, 0, target.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+constexpr uint32_t MoveResizeCancel = 11;
+
 bool startX11MoveResize(QWindow *window, int direction, QPoint globalPos)
 {
     xcb_connection_t *connection = x11Connection();
     if (!connection || !window || direction < 0)
         return false;
     const auto id = xcb_window_t(window->winId());
-    const ReplyPtr<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-    if (!geometry)
+    const std::optional<MoveResizeTarget> target = moveResizeTarget(connection, id);
+    if (!target)
         return false;
-    const xcb_window_t root = geometry->root;
-    const xcb_atom_t moveResize = atom(connection, "_NET_WM_MOVERESIZE");
-    if (moveResize == XCB_ATOM_NONE || !supportedByWindowManager(connection, root, moveResize))
-        return false;
+    const xcb_window_t root = target->root;
 
     // A window manager that is handed a move once the button is up waits for
     // a release that never comes, holding the pointer and the keys (Alt+F4
@@ -96,22 +135,9 @@ bool startX11MoveResize(QWindow *window, int direction, QPoint globalPos)
         return false;
 
     const QPoint pointer = devicePixels(window, globalPos);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = moveResize;
-    message.data.data32[0] = uint32_t(pointer.x());
-    message.data.data32[1] = uint32_t(pointer.y());
-    message.data.data32[2] = uint32_t(direction);
-    message.data.data32[3] = XCB_BUTTON_INDEX_1;
-    message.data.data32[4] = 1; // from an ordinary application
     // The window manager takes the pointer over: our implicit grab must go.
     xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
+    sendMoveResize(connection, id, *target, {uint32_t(pointer.x()), uint32_t(pointer.y()), uint32_t(direction)});
     return true;
 }
 
@@ -153,4 +179,14 @@ bool startSystemDrag(QWindow *window, HitArea area, QPoint anchor)
     // Elsewhere (Wayland) the system takes the pointer's position when it
     // starts.
     return area == HitArea::Caption ? window->startSystemMove() : window->startSystemResize(edgesFor(area));
+}
+
+void cancelSystemDrag(QWindow *window)
+{
+    xcb_connection_t *connection = window ? x11Connection() : nullptr;
+    if (!connection)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    if (const std::optional<MoveResizeTarget> target = moveResizeTarget(connection, id))
+        sendMoveResize(connection, id, *target, {0, 0, MoveResizeCancel});
 }

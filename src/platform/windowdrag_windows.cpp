@@ -14,3 +14,10 @@ bool startSystemDrag(QWindow *window, HitArea area, QPoint anchor)
     // when it starts.
     return area == HitArea::Caption ? window->startSystemMove() : window->startSystemResize(edgesFor(area));
 }
+
+void cancelSystemDrag(QWindow *window)
+{
+    // The system's move loop runs inside the window's own message loop and
+    // ends with the button's release there: nothing can be left waiting.
+    Q_UNUSED(window);
+}

@@ -15,6 +15,7 @@
 #include <QMargins>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +62,19 @@ bool near(const QRect &actual, const QRect &expected)
         && qAbs(actual.bottom() - expected.bottom()) <= 1;
 }
 
+// No client holds the pointer or the keyboard: no window manager is left in a
+// move that eats the keys.
+bool pointerFree()
+{
+    return QProcess::execute(QStringLiteral(QUELVARD_XSTATE), {u"pointer-free"_s}) == 0;
+}
+
+bool signalWindowManager(const char *signal)
+{
+    const QByteArray pid = qgetenv("QUELVARD_WM_PID");
+    return !pid.isEmpty() && QProcess::execute(u"kill"_s, {u"-"_s + QLatin1StringView(signal), QString::fromLatin1(pid)}) == 0;
+}
+
 QString describe(const QRect &r)
 {
     return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -78,6 +92,7 @@ private:
     std::unique_ptr<GameWindow> m_game;
     bool m_withWindowManager = false;
     bool m_buttonDown = false;
+    bool m_windowManagerStopped = false;
 
     // Shows `window` alone at `geometry` and waits until the X server has it there.
     bool place(QWidget *window, const QRect &geometry)
@@ -118,6 +133,8 @@ private slots:
 
     void cleanup()
     {
+        if (std::exchange(m_windowManagerStopped, false))
+            signalWindowManager("CONT");
         if (m_buttonDown) {
             xdotool({u"mouseup"_s, u"1"_s});
             // A window manager still moving the window places it once more
@@ -227,6 +244,44 @@ private slots:
         } else {
             QCOMPARE(dragLog, QStringList());
         }
+    }
+
+    // The button comes up before the window manager has read the request to
+    // take the drag over (a busy machine): the window sees that release, and
+    // the window manager must not be left waiting for one, holding the
+    // pointer and the keys (Alt+F4 among them).
+    void releaseBeforeTheWindowManagerTakesOver()
+    {
+        if (!m_withWindowManager)
+            QSKIP("only a window manager takes drags over");
+        QVERIFY(place(m_launcher.get(), QRect(QPoint(200, 100), LauncherWindow::ClientSize)));
+        const QPoint from = screenGeometry(m_launcher.get()).topLeft() + QPoint(100, 450);
+        dragLog.clear();
+        QVERIFY(movePointer(from));
+        QTest::qWait(200); // the window sees the pointer arrive before the press
+        QVERIFY(xdotool({u"mousedown"_s, u"1"_s}));
+        m_buttonDown = true;
+        QVERIFY2(signalWindowManager("STOP"), "QUELVARD_WM_PID names no window manager to hold back");
+        m_windowManagerStopped = true;
+        for (int step = 1; step <= 10 && dragLog.isEmpty(); ++step) {
+            QVERIFY(movePointer(from + QPoint(10, 5) * step));
+            (void)QTest::qWaitFor([] { return !dragLog.isEmpty(); }, 300);
+        }
+        QVERIFY2(QTest::qWaitFor([] { return !dragLog.isEmpty(); }, Deadline::UiState),
+                 "the window never handed the drag over");
+        QVERIFY2(dragLog.first().startsWith(u"handed to the window manager"_s), qPrintable(dragLog.first()));
+        QVERIFY(xdotool({u"mouseup"_s, u"1"_s}));
+        m_buttonDown = false;
+        QVERIFY2(QTest::qWaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; },
+                                 Deadline::UiState),
+                 "the release never reached the window");
+        QVERIFY(signalWindowManager("CONT"));
+        m_windowManagerStopped = false;
+        QVERIFY2(QTest::qWaitFor(pointerFree, Deadline::Window),
+                 qPrintable(u"the window manager still holds the pointer or the keys %1 s after a "
+                            "release it never saw (the dragger said: %2)"_s
+                                .arg(Deadline::Window / 1000)
+                                .arg(dragLog.join(u"; "_s))));
     }
 };
 
