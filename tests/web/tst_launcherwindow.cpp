@@ -250,7 +250,8 @@ private slots:
             return m_operator->requestCount(u"/after-drop"_s, "POST") == 1 || m_operator->requestCount(u"/dropped.html"_s) > 0;
         }, Deadline::PageLoad), "the drop never reached the lobby's page");
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        QEXPECT_FAIL("", "Qt 6.8 navigates on a drop whatever NavigateOnDropEnabled says; not mended yet", Abort);
+        QEXPECT_FAIL("", "Qt 6.8 opens a dropped address in a page of its own (a new window's) whatever "
+                         "NavigateOnDropEnabled says; not mended yet", Abort);
 #endif
         QVERIFY2(m_operator->requestCount(u"/dropped.html"_s) == 0, "the address dropped on the launcher replaced the lobby");
         QCOMPARE(lobby->url(), lobbyUrl);
