@@ -40,19 +40,11 @@ const QByteArray KeyPage =
 
 // The client's keys as the player presses them in the launcher and the game
 // window, with the pages behind them recording what reaches them.
-class TestClientKeys : public QObject
+class TestClientKeys : public QObject, public ClientFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<ClientWindows> m_client;
-
-    WebPage *lobby() const { return m_client->lobby(); }
-    WebPage *gamePage() const { return m_client->gamePage(); }
-    GameWindow *game() const { return m_client->game(); }
-    LauncherWindow *launcher() const { return m_client->launcher(); }
     QUrl gameUrl() const { return m_operator->url(u"/keys-game.html"_s); }
 
     // The launcher on a lobby that records keys, and the game window.
@@ -87,29 +79,18 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/wd/"_s, "text/html", KeyPage);
         m_operator->addPage(u"/keys-game.html"_s, "text/html", KeyPage);
         m_operator->addPage(u"/alert-loop.html"_s, "text/html",
                             "<!DOCTYPE html><title>loop</title><script>setTimeout(function () {"
                             " for (var i = 0; i < 200; ++i) alert('again ' + i);"
                             " document.title = 'done'; }, 100);</script>");
-        m_profile = std::make_unique<ClientProfile>();
     }
 
-    void cleanup()
-    {
-        m_client.reset();
-        m_operator->resetRequestCounts();
-    }
+    void cleanup() { closeWindows(); }
 
-    void cleanupTestCase()
-    {
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void keys_data()
     {
