@@ -31,32 +31,22 @@ QString fullPage(const QString &element, const QString &attributes)
 // script, the engine names them as the ones asking, and the launcher (or, in
 // channel 1, the game window) does not show their page. The lobby's own
 // moves abroad still go.
-class TestHostileNavigation : public QObject
+class TestHostileNavigation : public QObject, public ClientFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<ClientWindows> m_client;
     // The lobby's refusals from the row's page on.
     std::unique_ptr<LogCount> m_refused;
 
-    QString origin() const { return m_operator->origin(); }
-    // The same server under a host that is not the channel's.
-    QString foreign() const { return u"http://localhost:%1"_s.arg(m_operator->port()); }
-    WebPage *lobby() const { return m_client->lobby(); }
+    QString foreign() const { return foreignOrigin(); }
 
     void page(const QString &path, const QString &body) { m_operator->addPage(path, "text/html", html(body)); }
 
     bool openLauncher(int channelId, const QString &lobbyPath)
     {
-        m_client = std::make_unique<ClientWindows>(channelId, *m_operator, *m_profile);
-        QSignalSpy complete(lobby(), &WebPage::documentComplete);
-        if (!complete.wait(Deadline::PageLoad)) {
-            qWarning() << "the channel's lobby did not load:" << lobby()->url();
+        if (!openClient(channelId))
             return false;
-        }
         m_refused.reset();
         m_refused = std::make_unique<LogCount>("quelvard.navigation", u"Refused to show"_s);
         lobby()->navigate(m_operator->url(lobbyPath).toString());
@@ -85,10 +75,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
-        m_profile = std::make_unique<ClientProfile>();
+        QVERIFY(startOperator());
 
         page(u"/s/wd/lobby-login.html"_s, u"<p>channel 1 lobby</p>"_s);
         page(u"/fake-login.html"_s, u"<p>your account expired, log in again</p>"_s);
@@ -173,16 +160,10 @@ private slots:
     void cleanup()
     {
         m_refused.reset();
-        m_client.reset();
-        m_operator->resetRequestCounts();
+        closeWindows();
     }
 
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void foreignPageStaysOut_data()
     {
