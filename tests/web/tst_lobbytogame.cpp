@@ -34,32 +34,19 @@ QByteArray html(const QString &body)
 
 // The road from the lobby to the game: which requests hand the game over, and
 // what the player then sees.
-class TestLobbyToGame : public QObject
+class TestLobbyToGame : public QObject, public ClientFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<ClientWindows> m_client;
-
-    QString origin() const { return m_operator->origin(); }
-    // The same server under a host that is not the channel's.
-    QString foreignOrigin() const { return u"http://localhost:%1"_s.arg(m_operator->port()); }
-
     // A launcher for `channelId` whose lobby is `lobbyPath`, handing over to a
     // hidden game window, as the client wires them.
     bool openLauncher(int channelId, const QString &lobbyPath)
     {
-        m_client = std::make_unique<ClientWindows>(channelId, *m_operator, *m_profile);
-
         // Past the channel's own lobby, onto the row's.
-        WebPage *page = lobby();
-        QSignalSpy complete(page, &WebPage::documentComplete);
-        if (!complete.wait(Deadline::PageLoad)) {
-            qWarning() << "the channel's lobby did not load:" << page->url();
+        if (!openClient(channelId))
             return false;
-        }
+        WebPage *page = lobby();
         page->navigate(m_operator->url(lobbyPath).toString());
         if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(lobbyPath); }, Deadline::PageLoad)) {
             qWarning() << "the row's lobby did not load:" << page->url();
@@ -79,17 +66,10 @@ private:
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
     }
 
-    WebPage *lobby() const { return m_client->lobby(); }
-    WebPage *gamePage() const { return m_client->gamePage(); }
-    GameWindow *game() const { return m_client->game(); }
-    LauncherWindow *launcher() const { return m_client->launcher(); }
-
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         const QString marked = u"client://loadgame|%1/play.html?row=GAME"_s.arg(origin());
         const auto navigates = [](const QString &address) {
             return u"<script>setTimeout(function () { location.href = '%1'; }, 50);</script>"_s.arg(address);
@@ -196,21 +176,11 @@ private slots:
         redirect(u"/redirects-foreign-tagged"_s, foreign + u"/qvrd/play.html"_s);
         page(u"/page-follows-foreign-redirect.html"_s,
              navigates(foreign + u"/redirects-foreign-tagged"_s));
-        m_profile = std::make_unique<ClientProfile>();
     }
 
-    void cleanup()
-    {
-        // Its pop-ups go with it.
-        m_client.reset();
-        m_operator->resetRequestCounts();
-    }
+    void cleanup() { closeWindows(); }
 
-    void cleanupTestCase()
-    {
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void handOff_data()
     {
