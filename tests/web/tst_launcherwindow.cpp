@@ -8,6 +8,7 @@
 #include "forms/launcherwindow.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
+#include "operatorfixture.h"
 #include "seen.h"
 #include "webtest.h"
 
@@ -29,27 +30,16 @@ namespace {
 
 } // namespace
 
-class TestLauncherWindow : public QObject
+class TestLauncherWindow : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<LauncherWindow> m_launcher;
-
-    ChannelConfig channel(int id) const
-    {
-        ChannelHosts hosts;
-        hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
-        hosts.operatorTag = u"demo"_s;
-        return ChannelConfig{id, hosts};
-    }
 
     LauncherWindow *openLauncher(int channelId)
     {
-        m_launcher = std::make_unique<LauncherWindow>(channel(channelId), *m_profile);
+        m_launcher = std::make_unique<LauncherWindow>(demoChannel(channelId), *m_profile);
         m_popups->watch(m_launcher->browser()->webPage());
         m_launcher->show();
         return m_launcher.get();
@@ -67,30 +57,19 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/s/wd/lobby-login.html"_s, "text/html",
                             "<!DOCTYPE html><title>Channel 1 lobby</title><p>lobby</p>");
-        m_profile = std::make_unique<ClientProfile>();
-        m_popups = std::make_unique<PopupWindows>(*m_profile);
+        openPopupWindows();
     }
 
     void cleanup()
     {
         m_launcher.reset();
-        for (PopupBrowserWindow *popup : m_popups->windows())
-            delete popup;
-        // Each test counts the requests of its own run.
-        m_operator->resetRequestCounts();
+        closeWindows();
     }
 
-    void cleanupTestCase()
-    {
-        m_popups.reset();
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void channels_data()
     {
@@ -143,7 +122,7 @@ private slots:
 
         clickLinkButtons();
         QStringList expected = linkAddresses;
-        expected.replaceInStrings(u"HOST"_s, channel(channelId).hosts.channel);
+        expected.replaceInStrings(u"HOST"_s, demoChannel(channelId).hosts.channel);
         if (expected.isEmpty()) {
             // A window opened as the buttons open theirs, after them: a window
             // of theirs would have come first.
@@ -193,7 +172,7 @@ private slots:
 
         auto *forum = launcher->findChild<SkinButton *>(u"forumButton"_s);
         QTest::mouseClick(forum, Qt::LeftButton, {}, QPoint(10, 10));
-        const QString host = channel(7).hosts.channel;
+        const QString host = demoChannel(7).hosts.channel;
         const QString forumAddress = u"http://%1/forumdisplay.php?fid=91"_s.arg(host);
         QTRY_COMPARE_WITH_TIMEOUT(requestedAddresses(*m_popups), QStringList{forumAddress}, Deadline::PageLoad);
 
