@@ -9,6 +9,7 @@
 #include "forms/pagedialog.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
+#include "operatorfixture.h"
 #include "seen.h"
 #include "showwatch.h"
 #include "webtest.h"
@@ -64,17 +65,12 @@ bool killRenderer(QWebEnginePage *page)
 // The client's pop-up windows with the real engine, on two screens (the
 // test runs with tests/web/twoscreens.json): which pages may open them, how
 // many, where they open, and what they show.
-class TestPopupWindows : public QObject
+class TestPopupWindows : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<WebView> m_opener;
-
-    QString origin() const { return m_operator->origin(); }
 
     // A top-level view, as the launcher's or the game's page would be, whose
     // window.open() requests the pop-up owner hears.
@@ -136,9 +132,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::screens().size(), 2);
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         const auto page = [&](const QString &path, const QByteArray &body) {
             m_operator->addPage(path, "text/html", body);
         };
@@ -173,25 +167,17 @@ private slots:
              clickPage(u"window.w = window.open('');"
                        " setTimeout(function () { w.location = decodeURIComponent(location.hash.slice(1));"
                        " window.sent = true; }, 300);"_s));
-        m_profile = std::make_unique<ClientProfile>();
-        m_popups = std::make_unique<PopupWindows>(*m_profile);
+        openPopupWindows();
         m_popups->setWorkAreaProvider(workAreaOf);
     }
 
     void cleanup()
     {
         m_opener.reset();
-        for (PopupBrowserWindow *popup : m_popups->windows())
-            delete popup;
-        m_operator->resetRequestCounts();
+        closeWindows();
     }
 
-    void cleanupTestCase()
-    {
-        m_popups.reset();
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void windowsOpenOnTheGestureOnly_data()
     {
