@@ -4,6 +4,7 @@
 #include "browser/webview.h"
 #include "core/channeltable.h"
 #include "deadlines.h"
+#include "operatorfixture.h"
 #include "platform/openfiles.h"
 #include "demooperator.h"
 #include "forms/popupbrowserwindow.h"
@@ -103,14 +104,11 @@ constexpr char ReportedLast[] = "marker:reported-last";
 
 } // namespace
 
-class TestWebPage : public QObject
+class TestWebPage : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<WebView> m_view;
     QTemporaryDir m_files;
 
@@ -142,9 +140,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         const QByteArray body = "<body><div style=\"height:3000px\">tall</div>";
         m_operator->addPage(u"/standards.html"_s, "text/html", "<!DOCTYPE html><title>s</title>" + body);
         m_operator->addPage(u"/quirks.html"_s, "text/html", "<title>q</title>" + body);
@@ -175,10 +171,9 @@ private slots:
         m_operator->addPage(u"/no-canvas.html"_s, "text/html", "<!DOCTYPE html><div id=\"c\">text</div>");
         m_operator->addPage(u"/canvas-strict.html"_s, "text/html", "<!DOCTYPE html><canvas id=\"c\"></canvas>",
                             {{"Content-Security-Policy", "style-src 'none'"}});
-        m_profile = std::make_unique<ClientProfile>();
         // As the client does where pages are painted in software.
         m_profile->layerCanvases();
-        m_popups = std::make_unique<PopupWindows>(*m_profile);
+        openPopupWindows();
     }
 
     void init()
@@ -192,16 +187,10 @@ private slots:
     void cleanup()
     {
         m_view.reset();
-        for (PopupBrowserWindow *popup : m_popups->windows())
-            delete popup;
+        closeWindows();
     }
 
-    void cleanupTestCase()
-    {
-        m_popups.reset();
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void clientsRunningAtOnceGetTheirOwnProfiles()
     {
