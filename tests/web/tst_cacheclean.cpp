@@ -10,6 +10,7 @@
 #include "demooperator.h"
 #include "forms/cachecleandialog.h"
 #include "forms/gamewindow.h"
+#include "operatorfixture.h"
 #include "webtest.h"
 
 #include <QAction>
@@ -54,13 +55,11 @@ Promise.all([
 
 } // namespace
 
-class TestCacheClean : public QObject
+class TestCacheClean : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
     std::unique_ptr<GameWindow> m_window;
 
     WebPage *page() const { return m_window->browser()->webPage(); }
@@ -117,13 +116,10 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/worker-game.html"_s, "text/html; charset=utf-8", ServiceWorkerGame.toUtf8());
         m_operator->addPage(u"/sw.js"_s, "text/javascript",
                             "self.addEventListener('fetch', () => {});");
-        m_profile = std::make_unique<ClientProfile>();
     }
 
     void init()
@@ -134,13 +130,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), Deadline::Window));
     }
 
+    // The operator's record of requests is not cleared between rows: the
+    // control row, whose sprites come from the cache, checks the login of the
+    // sprites' request in the row before.
     void cleanup() { m_window.reset(); }
 
-    void cleanupTestCase()
-    {
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void browserRunFetchesTheGameFilesAgain_data()
     {
