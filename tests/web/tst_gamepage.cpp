@@ -8,6 +8,7 @@
 #include "forms/pagepanel.h"
 #include "demooperator.h"
 #include "forms/gamewindow.h"
+#include "operatorfixture.h"
 #include "seen.h"
 #include "webtest.h"
 
@@ -41,13 +42,11 @@ bool killRenderer(WebPage *page)
 
 } // namespace
 
-class TestGamePage : public QObject
+class TestGamePage : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
     std::unique_ptr<GameWindow> m_window;
 
     GameWindow *openWindow()
@@ -87,9 +86,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/standards.html"_s, "text/html",
                             gamePage(u"<title>Standards game</title>"_s));
         m_operator->addPage(u"/hangs.html"_s, "text/html", gamePage(u"<title>hangs</title>"_s));
@@ -112,16 +109,15 @@ private slots:
                                      "addEventListener('keydown', e => keys.push(e.key));"
                                      "addEventListener('keyup', e => keys.push('up ' + e.key));"
                                      "</script>"_s));
-        m_profile = std::make_unique<ClientProfile>();
     }
 
-    void cleanup() { m_window.reset(); }
-
-    void cleanupTestCase()
+    void cleanup()
     {
-        m_profile.reset();
-        m_operator.reset();
+        m_window.reset();
+        closeWindows();
     }
+
+    void cleanupTestCase() { stopOperator(); }
 
     void documentBeforeLoadGameChangesNothing()
     {
