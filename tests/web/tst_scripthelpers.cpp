@@ -9,6 +9,7 @@
 #include "browser/webview.h"
 #include "deadlines.h"
 #include "demooperator.h"
+#include "operatorfixture.h"
 #include "webtest.h"
 
 #include <QSignalSpy>
@@ -44,13 +45,11 @@ int useTheStack(int depth)
 
 } // namespace
 
-class TestScriptHelpers : public QObject
+class TestScriptHelpers : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
 
     void holdThePage() { m_operator->addPage(u"/release"_s, "text/plain", "wait", {{"Cache-Control", "no-store"}}); }
     void releaseThePage() { m_operator->addPage(u"/release"_s, "text/plain", "go", {{"Cache-Control", "no-store"}}); }
@@ -58,20 +57,17 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/helpers.html"_s, "text/html", "<!DOCTYPE html><title>helpers</title><p>x</p>");
-        m_profile = std::make_unique<ClientProfile>();
     }
 
-    void cleanup() { releaseThePage(); }
-
-    void cleanupTestCase()
+    void cleanup()
     {
-        m_profile.reset();
-        m_operator.reset();
+        releaseThePage();
+        closeWindows();
     }
+
+    void cleanupTestCase() { stopOperator(); }
 
     void lateAnswers_data()
     {
