@@ -18,6 +18,7 @@
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
 #include "heldport.h"
+#include "operatorfixture.h"
 #include "seen.h"
 #include "webtest.h"
 
@@ -198,7 +199,7 @@ QStringList shownTitleButtons(GameWindow *game)
 // The client's windows as assistive technology meets them, through Qt's
 // accessibility interfaces, with the client's interfaces installed as at
 // start-up.
-class TestAccessibility : public QObject
+class TestAccessibility : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
@@ -222,9 +223,6 @@ public:
     Q_ENUM(Effect)
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<ClientDownloads> m_downloads;
     std::unique_ptr<QTemporaryDir> m_downloadFolder;
     std::unique_ptr<LauncherWindow> m_launcher;
@@ -233,17 +231,9 @@ private:
     std::unique_ptr<HeldPort> m_refusing;
     int m_exitRequests = 0;
 
-    ChannelConfig channel(int id, quint16 port) const
-    {
-        ChannelHosts hosts;
-        hosts.channel = u"127.0.0.1:%1"_s.arg(port);
-        hosts.operatorTag = u"demo"_s;
-        return ChannelConfig{id, hosts};
-    }
-
     LauncherWindow *openLauncher(int channelId, quint16 port)
     {
-        m_launcher = std::make_unique<LauncherWindow>(channel(channelId, port), *m_profile);
+        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{channelId, demoHosts(port)}, *m_profile);
         m_popups->watch(m_launcher->browser()->webPage());
         connect(m_launcher.get(), &LauncherWindow::exitRequested, this, [this] { ++m_exitRequests; });
         m_launcher->show();
@@ -383,13 +373,10 @@ private slots:
     void initTestCase()
     {
         installControlAccessibility();
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/page.html"_s, "text/html", "<!DOCTYPE html><title>Operator page</title><p>patches</p>");
         m_operator->addPage(u"/hangs.html"_s, "text/html", "<!DOCTYPE html><title>hangs</title><p>game</p>");
-        m_profile = std::make_unique<ClientProfile>();
-        m_popups = std::make_unique<PopupWindows>(*m_profile);
+        openPopupWindows();
         m_downloads = std::make_unique<ClientDownloads>(m_profile->profile());
         m_downloadFolder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_downloadFolder->isValid());
@@ -411,16 +398,14 @@ private slots:
         m_game.reset();
         m_launcher.reset();
         m_refusing.reset();
-        for (PopupBrowserWindow *popup : m_popups->windows())
-            delete popup;
+        closeWindows();
         m_exitRequests = 0;
     }
 
     void cleanupTestCase()
     {
         m_downloads.reset();
-        m_popups.reset();
-        m_profile.reset();
+        stopOperator();
     }
 
     // Every control of each window has a role that says what it is and, where
