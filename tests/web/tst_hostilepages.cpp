@@ -95,34 +95,19 @@ private:
 // leave handlers and dialogs during the hand-off, huge dialog texts, link
 // scripts held by a hung page, an ad's window loop, frames without an origin
 // and an operator's empty error answers.
-class TestHostilePages : public QObject
+class TestHostilePages : public QObject, public ClientFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<ClientWindows> m_client;
-
-    QString origin() const { return m_operator->origin(); }
-    // The same server under a host that is not the channel's.
-    QString foreignOrigin() const { return u"http://localhost:%1"_s.arg(m_operator->port()); }
-
-    WebPage *lobby() const { return m_client->lobby(); }
-    WebPage *gamePage() const { return m_client->gamePage(); }
-    LauncherWindow *launcher() const { return m_client->launcher(); }
     PagePanel *lobbyPanel() const { return launcher()->findChild<PagePanel *>(); }
 
     // A channel-7 client whose lobby is `lobbyPath`.
     bool openLauncher(const QString &lobbyPath)
     {
-        m_client = std::make_unique<ClientWindows>(7, *m_operator, *m_profile);
-        WebPage *page = lobby();
-        QSignalSpy complete(page, &WebPage::documentComplete);
-        if (!complete.wait(Deadline::PageLoad)) {
-            qWarning() << "the channel's lobby did not load:" << page->url();
+        if (!openClient(7))
             return false;
-        }
+        WebPage *page = lobby();
         launcher()->show();
         page->navigate(m_operator->url(lobbyPath).toString());
         if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(lobbyPath) && !page->isBusy(); },
@@ -153,14 +138,19 @@ private:
     // `lobbyPath`, which may show one as soon as it loads.
     std::unique_ptr<DialogWatcher> openWatchedLauncher(const QString &lobbyPath)
     {
-        m_client = std::make_unique<ClientWindows>(7, *m_operator, *m_profile);
-        QSignalSpy complete(lobby(), &WebPage::documentComplete);
-        if (!complete.wait(Deadline::PageLoad))
+        if (!openClient(7))
             return nullptr;
         launcher()->show();
         auto watcher = std::make_unique<DialogWatcher>(launcher());
         lobby()->navigate(m_operator->url(lobbyPath).toString());
         return watcher;
+    }
+
+    // The same, with `body` served as the lobby at `lobbyPath`.
+    std::unique_ptr<DialogWatcher> openWatchedLauncher(const QString &lobbyPath, const QString &body)
+    {
+        m_operator->addPage(lobbyPath, "text/html", html(u"lobby"_s, body));
+        return openWatchedLauncher(lobbyPath);
     }
 
     void pressLink(const char16_t *button)
@@ -178,24 +168,13 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/game.html"_s, "text/html", html(u"game"_s, u"<p>game</p>"_s));
-        m_profile = std::make_unique<ClientProfile>();
     }
 
-    void cleanup()
-    {
-        m_client.reset();
-        m_operator->resetRequestCounts();
-    }
+    void cleanup() { closeWindows(); }
 
-    void cleanupTestCase()
-    {
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     // Whatever the lobby shows or asks as it is left, the game comes: the
     // launcher's page is the client's to leave, and the player no longer
@@ -296,13 +275,11 @@ private slots:
     // end) offer to stop the page's dialogs; the first does not.
     void dialogsInQuickSuccessionOfferToStopThem()
     {
-        const QString path = u"/alerts-twice.html"_s;
         // The second comes 1.5 s after the first is answered, well inside 5 s.
-        m_operator->addPage(path, "text/html",
-                            html(u"lobby"_s, u"<script>onload = function () { setTimeout(function () {"
-                                             " alert('first'); setTimeout(function () { alert('second');"
-                                             " document.title = 'done'; }, 1500); }, 0); };</script>"_s));
-        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
+        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(
+            u"/alerts-twice.html"_s, u"<script>onload = function () { setTimeout(function () {"
+                                     " alert('first'); setTimeout(function () { alert('second');"
+                                     " document.title = 'done'; }, 1500); }, 0); };</script>"_s);
         QVERIFY(watching);
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, 2 * Deadline::PageLoad);
         const QList<DialogWatcher::Seen> seen = watching->seen();
@@ -316,14 +293,12 @@ private slots:
     // dialog's widgets is bounded, and stays whole characters.
     void dialogTextIsBounded()
     {
-        const QString path = u"/long-prompt.html"_s;
         // The cut falls between the halves of a pair: one letter, then pairs.
-        m_operator->addPage(path, "text/html",
-                            html(u"lobby"_s, u"<script>setTimeout(function () {"
-                                             " var answer = prompt('a' + '\\uD83D\\uDE00'.repeat(5000), 'x'.repeat(10000000));"
-                                             " document.title = 'answered ' + (answer === null ? -1 : answer.length);"
-                                             " }, 0);</script>"_s));
-        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
+        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(
+            u"/long-prompt.html"_s, u"<script>setTimeout(function () {"
+                                    " var answer = prompt('a' + '\\uD83D\\uDE00'.repeat(5000), 'x'.repeat(10000000));"
+                                    " document.title = 'answered ' + (answer === null ? -1 : answer.length);"
+                                    " }, 0);</script>"_s);
         QVERIFY(watching);
         const DialogWatcher &watcher = *watching;
         QTRY_VERIFY2_WITH_TIMEOUT(lobby()->title().startsWith(u"answered"_s),
@@ -365,12 +340,10 @@ private slots:
     {
         QFETCH(QString, frame);
         m_operator->addPage(u"/alerts.html"_s, "text/html", html(u"ad"_s, u"<script>alert('from the frame')</script>"_s));
-        const QString path = u"/holds-frame.html"_s;
         // The page's own alert comes after the frame's: the marker.
-        m_operator->addPage(path, "text/html",
-                            html(u"lobby"_s, frame + u"<script>onload = function () { setTimeout(function () {"
-                                                     " alert('from the page'); document.title = 'done'; }, 300); };</script>"_s));
-        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
+        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(
+            u"/holds-frame.html"_s, frame + u"<script>onload = function () { setTimeout(function () {"
+                                            " alert('from the page'); document.title = 'done'; }, 300); };</script>"_s);
         QVERIFY(watching);
         const DialogWatcher &watcher = *watching;
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, Deadline::PageLoad);
