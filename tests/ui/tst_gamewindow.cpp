@@ -4,6 +4,7 @@
 #include "controls/titlebar.h"
 #include "deadlines.h"
 #include "forms/gamewindow.h"
+#include "geometryrows.h"
 #include "seen.h"
 #include "webtest.h"
 
@@ -147,24 +148,15 @@ private slots:
         // An empty rectangle: the geometry the user gave the window stays.
         QTest::addColumn<QRect>("expected");
 
+        // 0 restores, 1 maximizes: the window where the rules put it.
+        for (const GeometryRow &row : RestoredGeometryRows)
+            QTest::addRow("0 restores: %s", row.name) << row.workArea << 0 << false << row.expected;
+        for (const GeometryRow &row : MaximizedGeometryRows)
+            QTest::addRow("1 maximizes: %s", row.name) << row.workArea << 1 << true << row.expected;
         const QRect full(0, 0, 1920, 1040);
-        QTest::newRow("0 restores, centred") << full << 0 << false << QRect(192, 104, 1536, 832);
-        QTest::newRow("1 maximizes") << full << 1 << true << full;
         QTest::newRow("2 from restored maximizes") << full << 2 << true << full;
         QTest::newRow("3 keeps size and place") << full << 3 << false << QRect();
         QTest::newRow("-1 keeps size and place") << full << -1 << false << QRect();
-        QTest::newRow("0, height raised to the minimum")
-            << QRect(0, 0, 1024, 728) << 0 << false << QRect(102, 64, 819, 600);
-        QTest::newRow("0, 559 high: offset truncates toward zero")
-            << QRect(0, 0, 800, 559) << 0 << false << QRect(0, -20, 800, 600);
-        QTest::newRow("1 on a small area keeps the minimum")
-            << QRect(0, 0, 800, 560) << 1 << true << QRect(0, 0, 800, 600);
-        QTest::newRow("0 with the taskbar at the left")
-            << QRect(60, 0, 1860, 1080) << 0 << false << QRect(246, 108, 1488, 864);
-        QTest::newRow("1 with the taskbar at the left")
-            << QRect(60, 0, 1860, 1080) << 1 << true << QRect(60, 0, 1860, 1080);
-        QTest::newRow("1 on a second screen")
-            << QRect(1920, 0, 1280, 984) << 1 << true << QRect(1920, 0, 1280, 984);
     }
 
     void windowModes()

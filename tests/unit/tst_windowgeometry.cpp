@@ -1,4 +1,5 @@
 #include "core/windowgeometry.h"
+#include "geometryrows.h"
 
 #include <QTest>
 
@@ -36,21 +37,14 @@ private slots:
         QTest::addColumn<QRect>("workArea");
         QTest::addColumn<QRect>("expected");
 
-        QTest::newRow("1920x1040")
-            << QRect(0, 0, 1920, 1040) << QRect(192, 104, 1536, 832);
-        QTest::newRow("1024x728, height raised")
-            << QRect(0, 0, 1024, 728) << QRect(102, 64, 819, 600);
+        for (const GeometryRow &row : RestoredGeometryRows)
+            QTest::newRow(row.name) << row.workArea << row.expected;
         QTest::newRow("800x560, reaches above the area")
             << QRect(0, 0, 800, 560) << QRect(0, -20, 800, 600);
-        // (559 - 600) / 2 = -20.5 truncates to -20, not down to -21.
-        QTest::newRow("800x559, negative offset truncates toward zero")
-            << QRect(0, 0, 800, 559) << QRect(0, -20, 800, 600);
         QTest::newRow("799 wide, half-pixel deficit gives 0 not -1")
             << QRect(0, 0, 799, 600) << QRect(0, 0, 800, 600);
         QTest::newRow("taskbar at the top")
             << QRect(0, 40, 1920, 1040) << QRect(192, 144, 1536, 832);
-        QTest::newRow("taskbar at the left")
-            << QRect(60, 0, 1860, 1080) << QRect(246, 108, 1488, 864);
         QTest::newRow("second screen to the right")
             << QRect(1920, 0, 1280, 984) << QRect(2048, 98, 1024, 787);
         QTest::newRow("small screen up and left, too small")
@@ -70,15 +64,10 @@ private slots:
         QTest::addColumn<QRect>("workArea");
         QTest::addColumn<QRect>("expected");
 
-        QTest::newRow("1920x1040") << QRect(0, 0, 1920, 1040) << QRect(0, 0, 1920, 1040);
-        QTest::newRow("800x560, raised to minimum")
-            << QRect(0, 0, 800, 560) << QRect(0, 0, 800, 600);
+        for (const GeometryRow &row : MaximizedGeometryRows)
+            QTest::newRow(row.name) << row.workArea << row.expected;
         QTest::newRow("taskbar at the top")
             << QRect(0, 40, 1920, 1040) << QRect(0, 40, 1920, 1040);
-        QTest::newRow("taskbar at the left")
-            << QRect(60, 0, 1860, 1080) << QRect(60, 0, 1860, 1080);
-        QTest::newRow("second screen to the right")
-            << QRect(1920, 0, 1280, 984) << QRect(1920, 0, 1280, 984);
         QTest::newRow("small screen to the left, raised to minimum")
             << QRect(-640, 0, 640, 480) << QRect(-640, 0, 800, 600);
     }
