@@ -1,4 +1,5 @@
 #include "core/downloadname.h"
+#include "downloadnamerows.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,10 +27,8 @@ private slots:
         QTest::newRow("blanks and CJK inside kept") << u"补丁 说明 v2.txt"_s << u"补丁 说明 v2.txt"_s;
         QTest::newRow("two dots inside a name kept") << u"version..2.tar.gz"_s << u"version..2.tar.gz"_s;
         QTest::newRow("emoji kept") << u"🎮 save.png"_s << u"🎮 save.png"_s;
-        QTest::newRow("traversal to a dotfile") << u"../.bash_aliases"_s << u"bash_aliases"_s;
-        QTest::newRow("traversal into folders that do not exist")
-            << u"../.config/autostart/x.desktop"_s << u"x.desktop"_s;
-        QTest::newRow("traversal far up") << u"../../../../tmp/x"_s << u"x"_s;
+        for (const DownloadNameRow &row : downloadNameRows())
+            QTest::newRow(row.name) << row.sent << row.saved;
         QTest::newRow("absolute path") << u"/etc/cron.d/job"_s << u"job"_s;
         QTest::newRow("Windows-style traversal") << u"..\\..\\Windows\\System32\\evil.dll"_s << u"evil.dll"_s;
         QTest::newRow("Windows drive path") << u"C:\\Users\\p\\Desktop\\run.bat"_s << u"run.bat"_s;
@@ -39,7 +38,6 @@ private slots:
         QTest::newRow("trailing dots and blanks") << u"report.pdf. . "_s << u"report.pdf"_s;
         QTest::newRow("leading and trailing blanks") << u"  report.pdf  "_s << u"report.pdf"_s;
         QTest::newRow("ideographic blanks trimmed") << u"\u3000报告.pdf\u3000"_s << u"报告.pdf"_s;
-        QTest::newRow("bidi override hiding the real extension") << u"invoice\u202Efdp.sh"_s << u"invoicefdp.sh"_s;
         QTest::newRow("left-to-right and right-to-left marks") << u"a\u200Eb\u200F.txt"_s << u"ab.txt"_s;
         QTest::newRow("embeddings, overrides and isolates")
             << u"\u202Ax\u202B\u202C\u202D\u2066\u2067\u2068\u2069.txt"_s << u"x.txt"_s;
@@ -56,10 +54,7 @@ private slots:
         QTest::newRow("dots only: fallback") << u"....."_s << u"download"_s;
         QTest::newRow("slashes and dots only: fallback") << u"../..\\./"_s << u"download"_s;
         QTest::newRow("control characters only: fallback") << u"\u0001\u202E"_s << u"download"_s;
-        // 246 bytes at most: 255 less the engine's ".download" while it writes.
         QTest::newRow("246 bytes kept") << (u"a"_s.repeated(242) + u".bin"_s) << (u"a"_s.repeated(242) + u".bin"_s);
-        QTest::newRow("long ASCII name keeps its extension")
-            << (u"a"_s.repeated(300) + u".bin"_s) << (u"a"_s.repeated(242) + u".bin"_s);
         QTest::newRow("long name without extension") << u"a"_s.repeated(300) << u"a"_s.repeated(246);
         QTest::newRow("long CJK name cut between characters")
             << (cjk.repeated(100) + u".txt"_s) << (cjk.repeated(80) + u".txt"_s);
