@@ -5,12 +5,14 @@
 #include "core/downloadrule.h"
 #include "deadlines.h"
 #include "demooperator.h"
+#include "downloadnamerows.h"
 #include "forms/clientdownloads.h"
 #include "forms/downloaditem.h"
 #include "forms/downloadshelf.h"
 #include "forms/launcherwindow.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
+#include "operatorfixture.h"
 #include "seen.h"
 #include "webtest.h"
 
@@ -115,14 +117,11 @@ private:
 
 // Downloads that pages of the client's windows start, against the demo
 // operator's download routes, into a temporary download folder.
-class TestDownloads : public QObject
+class TestDownloads : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
-    std::unique_ptr<PopupWindows> m_popups;
     std::unique_ptr<ClientDownloads> m_downloads;
     std::unique_ptr<LauncherWindow> m_launcher;
     std::unique_ptr<WebView> m_opener;
@@ -137,6 +136,37 @@ private:
     QStringList filesInFolder() const
     {
         return QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // A download named receipt.bin at `path`, served until the guard goes.
+    auto serveReceipt(const QString &path)
+    {
+        m_operator->addPage(path, "application/octet-stream", "receipt body",
+                            {{"Content-Disposition", "attachment; filename=receipt.bin"}});
+        return qScopeGuard([this, path] { m_operator->removePage(path); });
+    }
+
+    // A form of `page` posted to `path`, with a field `order` of 42 if
+    // `withField`: the download it started, or null when none did.
+    DownloadItem *postForm(WebPage *page, const QString &path, bool withField)
+    {
+        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
+        page->runScript(uR"(
+            const form = document.createElement('form');
+            form.method = 'post';
+            form.action = '%1';
+            if (%2) {
+                const field = document.createElement('input');
+                field.name = 'order';
+                field.value = '42';
+                form.appendChild(field);
+            }
+            document.body.appendChild(form);
+            form.submit();
+        )"_s.arg(path, withField ? u"true"_s : u"false"_s));
+        if (!started.wait(Deadline::PageLoad))
+            return nullptr;
+        return started.at(0).at(0).value<DownloadItem *>();
     }
 
     // A pop-up showing an operator page, opened as a link button's would be.
@@ -225,13 +255,10 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/page.html"_s, "text/html",
                             "<!DOCTYPE html><title>Operator page</title><p>patches here</p>");
-        m_profile = std::make_unique<ClientProfile>();
-        m_popups = std::make_unique<PopupWindows>(*m_profile);
+        openPopupWindows();
         m_operator->addPage(u"/marker.bin"_s, "application/octet-stream", "marker",
                             {{"Content-Disposition", "attachment; filename=marker.bin"}});
         // A frame of another site (another origin on the same server) that
@@ -270,18 +297,12 @@ private slots:
                  qPrintable(u"%1 downloads still running"_s.arg(running())));
         m_launcher.reset();
         m_opener.reset();
-        for (PopupBrowserWindow *popup : m_popups->windows())
-            delete popup;
+        closeWindows();
         m_downloads.reset();
         m_folder.reset();
     }
 
-    void cleanupTestCase()
-    {
-        m_popups.reset();
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void downloadArrivesComplete_data()
     {
@@ -409,18 +430,14 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("saved");
 
-        QTest::newRow("traversal to a dotfile beside the folder") << u"../.bash_aliases"_s << u"bash_aliases"_s;
-        QTest::newRow("traversal into folders that do not exist")
-            << u"../.config/autostart/x.desktop"_s << u"x.desktop"_s;
-        QTest::newRow("traversal far up") << u"../../../../tmp/x"_s << u"x"_s;
+        for (const DownloadNameRow &row : downloadNameRows())
+            QTest::newRow(row.name) << row.sent << row.saved;
+        // Names of its own, and what only a real folder shows: a path into it, a file already there.
         QTest::newRow("absolute path") << u"{root}/elsewhere/x.bin"_s << u"x.bin"_s;
         QTest::newRow("Windows-style traversal") << u"..\\..\\evil.bat"_s << u"evil.bat"_s;
         QTest::newRow("leading dot, the rest an existing file's name") << u".notes.txt"_s << u"notes (1).txt"_s;
         QTest::newRow("traversal to an existing file's name") << u"../notes.txt"_s << u"notes (1).txt"_s;
-        QTest::newRow("bidi override hiding the extension") << u"invoice\u202Efdp.sh"_s << u"invoicefdp.sh"_s;
         QTest::newRow("control characters") << u"a\u0007b\tc.bin"_s << u"abc.bin"_s;
-        QTest::newRow("too long for the file system")
-            << (u"a"_s.repeated(300) + u".bin"_s) << (u"a"_s.repeated(242) + u".bin"_s);
         QTest::newRow("dots only") << u"..."_s << u"download"_s;
     }
 
@@ -924,20 +941,10 @@ private slots:
         PopupBrowserWindow *popup = openPopup();
         QVERIFY(popup);
         const QString path = u"/popup-receipt"_s;
-        m_operator->addPage(path, "application/octet-stream", "receipt body",
-                            {{"Content-Disposition", "attachment; filename=receipt.bin"}});
-        const auto unserve = qScopeGuard([&] { m_operator->removePage(path); });
+        const auto unserve = serveReceipt(path);
         m_operator->resetRequestCounts();
-        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
-        popup->page()->runScript(uR"(
-            const form = document.createElement('form');
-            form.method = 'post';
-            form.action = '%1';
-            document.body.appendChild(form);
-            form.submit();
-        )"_s.arg(path));
-        QVERIFY(started.wait(Deadline::PageLoad));
-        auto *item = started.at(0).at(0).value<DownloadItem *>();
+        DownloadItem *item = postForm(popup->page(), path, false);
+        QVERIFY(item);
         QVERIFY2(!item->statusText().startsWith(u"未下载"_s),
                  qPrintable(u"a pop-up's first download, sent by its form, was refused: "_s + item->statusText()));
         QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
@@ -961,26 +968,12 @@ private slots:
         WebPage *page = openLauncherPage();
         QVERIFY(page);
         const QString path = u"/receipt"_s;
-        m_operator->addPage(path, "application/octet-stream", "receipt body",
-                            {{"Content-Disposition", "attachment; filename=receipt.bin"}});
-        const auto unserve = qScopeGuard([&] { m_operator->removePage(path); });
+        const auto unserve = serveReceipt(path);
         m_operator->resetRequestCounts();
         if (playerStarted)
             QTest::keyClick(QWebEngineView::forPage(page)->window(), Qt::Key_Shift);
-        QSignalSpy started(m_downloads.get(), &ClientDownloads::started);
-        page->runScript(uR"(
-            const form = document.createElement('form');
-            form.method = 'post';
-            form.action = '%1';
-            const field = document.createElement('input');
-            field.name = 'order';
-            field.value = '42';
-            form.appendChild(field);
-            document.body.appendChild(form);
-            form.submit();
-        )"_s.arg(path));
-        QVERIFY(started.wait(Deadline::PageLoad));
-        auto *item = started.at(0).at(0).value<DownloadItem *>();
+        DownloadItem *item = postForm(page, path, true);
+        QVERIFY(item);
         QVERIFY(!item->isAsking());
         if (playerStarted) {
             QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Completed, Deadline::Download);
