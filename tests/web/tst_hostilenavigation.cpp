@@ -153,6 +153,9 @@ private slots:
             for (const QString &folder : {QString(), u"/s"_s})
                 page(u"%1/links-to-%2.html"_s.arg(folder, name), u"<a href=\"%1\">next</a>"_s.arg(target));
         }
+        // A scheme in capitals is as absolute as one in small letters.
+        page(u"/links-to-escaped-tag-with-capital-scheme.html"_s,
+             u"<a href=\"HTTP://"_s + QUrl(origin()).authority() + u"/s/q%76rd/next.html\">next</a>"_s);
         page(u"/replaces-itself-with-game.html"_s,
              u"<script>setTimeout(function () { location.replace('%1/qvrd/play.html'); }, 50);</script>"_s.arg(origin()));
     }
@@ -291,6 +294,8 @@ private slots:
             << u"/s/links-to-escaped-tag-in-path.html"_s << u"/s/q%76rd/next.html"_s << false;
         QTest::newRow("the tag escaped in an absolute path is an ordinary link")
             << u"/links-to-escaped-tag-in-absolute-path.html"_s << u"/s/q%76rd/next.html"_s << false;
+        QTest::newRow("the tag escaped behind a scheme in capitals is an ordinary link")
+            << u"/links-to-escaped-tag-with-capital-scheme.html"_s << u"/s/q%76rd/next.html"_s << false;
         QTest::newRow("the tag is the game") << u"/links-to-tag.html"_s << u"/qvrd/play.html"_s << true;
     }
 

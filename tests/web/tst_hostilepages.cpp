@@ -74,7 +74,10 @@ public:
             seen.message = dialog->findChild<QLabel *>(u"dialogMessage"_s)->text();
             if (auto *text = dialog->findChild<QLineEdit *>(u"dialogText"_s))
                 seen.defaultText = text->text();
-            seen.offeredToStop = dialog->findChild<QCheckBox *>(u"stopDialogsBox"_s) != nullptr;
+            auto *stop = dialog->findChild<QCheckBox *>(u"stopDialogsBox"_s);
+            seen.offeredToStop = stop != nullptr;
+            if (stop && m_stopWhenOffered)
+                stop->setChecked(true);
             m_seen.append(seen);
             QTest::mouseClick(dialog->findChild<QPushButton *>(u"dialogOkButton"_s), Qt::LeftButton);
         });
@@ -82,9 +85,12 @@ public:
     }
 
     const QList<Seen> &seen() const { return m_seen; }
+    // Ticks 禁止此页再显示对话框 wherever a dialog offers it.
+    void stopWhenOffered() { m_stopWhenOffered = true; }
 
 private:
     QWidget *m_window;
+    bool m_stopWhenOffered = false;
     QTimer m_timer;
     QList<Seen> m_seen;
 };
@@ -287,6 +293,64 @@ private slots:
         QVERIFY2(!seen[0].offeredToStop, "the page's first dialog offered to stop its dialogs");
         QVERIFY2(seen[1].offeredToStop,
                  "a dialog 1.5 s after the last did not offer 禁止此页再显示对话框 (quick succession is 5 s)");
+    }
+
+    // 禁止此页再显示对话框 holds until the page is loaded again: the
+    // reloaded page's dialogs are shown.
+    void stoppedDialogsComeBackWithTheNextLoad()
+    {
+        const QString path = u"/alerts-thrice.html"_s;
+        m_operator->addPage(path, "text/html",
+                            html(u"lobby"_s, u"<script>onload = function () { setTimeout(function () {"
+                                             " alert('first'); alert('second'); alert('third');"
+                                             " sessionStorage.loads = (Number(sessionStorage.loads) || 0) + 1;"
+                                             " document.title = 'done ' + sessionStorage.loads; }, 0); };</script>"_s));
+        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
+        QVERIFY(watching);
+        watching->stopWhenOffered();
+        const auto messages = [&] {
+            QStringList seen;
+            for (const DialogWatcher::Seen &dialog : watching->seen())
+                seen.append(dialog.message);
+            return seen.join(u", "_s);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done 1"_s, 2 * Deadline::PageLoad);
+        QVERIFY2(messages() == u"first, second"_s,
+                 qPrintable(u"before the stop the player saw: "_s + messages()));
+
+        lobby()->reload();
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done 2"_s, 2 * Deadline::PageLoad);
+        // The first is shown again, and in quick succession offers the stop
+        // again, which the player takes.
+        QVERIFY2(messages() == u"first, second, first"_s,
+                 qPrintable(u"禁止此页再显示对话框 outlived the page's load: the player saw only "_s + messages()));
+    }
+
+    // A lobby left unattended by the hand-off and loaded again by the
+    // client is the player's again: its dialogs are shown.
+    void lobbyLoadedAgainAfterHandOffShowsItsDialogs()
+    {
+        const QString handsOver = u"/hands-over.html"_s;
+        m_operator->addPage(handsOver, "text/html",
+                            html(u"lobby"_s, fullPageButton(u"location.href = 'client://loadgame|%1/game.html';"_s
+                                                                .arg(origin()).toHtmlEscaped())));
+        const QString alerts = u"/alerts-once-loaded.html"_s;
+        m_operator->addPage(alerts, "text/html",
+                            html(u"lobby"_s, u"<script>onload = function () { setTimeout(function () {"
+                                             " alert('back'); document.title = 'done'; }, 0); };</script>"_s));
+        QVERIFY(openLauncher(handsOver));
+        QVERIFY(clickLobby());
+        QTRY_COMPARE_WITH_TIMEOUT(gamePage()->title(), u"game"_s, 2 * Deadline::PageLoad);
+        QVERIFY(!launcher()->isVisible());
+
+        launcher()->show();
+        const DialogWatcher watcher(launcher());
+        lobbyPanel()->load(m_operator->url(alerts).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, 2 * Deadline::PageLoad);
+        QVERIFY2(watcher.seen().size() == 1,
+                 qPrintable(u"the client's own load of the lobby after the hand-off showed %1 dialogs, not its alert"_s
+                                .arg(watcher.seen().size())));
+        QCOMPARE(watcher.seen().first().message, u"back"_s);
     }
 
     // A page decides how long its dialog's text is: what reaches the
