@@ -299,13 +299,12 @@ private slots:
     // reloaded page's dialogs are shown.
     void stoppedDialogsComeBackWithTheNextLoad()
     {
-        const QString path = u"/alerts-thrice.html"_s;
-        m_operator->addPage(path, "text/html",
-                            html(u"lobby"_s, u"<script>onload = function () { setTimeout(function () {"
-                                             " alert('first'); alert('second'); alert('third');"
-                                             " sessionStorage.loads = (Number(sessionStorage.loads) || 0) + 1;"
-                                             " document.title = 'done ' + sessionStorage.loads; }, 0); };</script>"_s));
-        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(path);
+        const std::unique_ptr<DialogWatcher> watching = openWatchedLauncher(
+            u"/alerts-thrice.html"_s,
+            u"<script>onload = function () { setTimeout(function () {"
+            " alert('first'); alert('second'); alert('third');"
+            " sessionStorage.loads = (Number(sessionStorage.loads) || 0) + 1;"
+            " document.title = 'done ' + sessionStorage.loads; }, 0); };</script>"_s);
         QVERIFY(watching);
         watching->stopWhenOffered();
         const auto messages = [&] {
