@@ -1,8 +1,10 @@
 #include "app/client.h"
 
+#include "app/clientlanguage.h"
 #include "app/clientsession.h"
 #include "browser/clientprofile.h"
 #include "controls/controlaccessibility.h"
+#include "core/commandline.h"
 #include "core/engineargs.h"
 #include "core/startupguard.h"
 #include "platform/graphicsdevice.h"
@@ -10,9 +12,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQuickWindow>
 
+#include <cstdio>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -54,16 +58,46 @@ int runWindows(const ChannelConfig &channel, bool softwareChosen, bool softwareP
     return QApplication::exec();
 }
 
+// Answers --help and --version without a display; true when answered.
+bool answerCommandLine(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    QString text;
+    switch (readCommandLine(arguments)) {
+    case CommandLineVerdict::Run:
+        return false;
+    case CommandLineVerdict::Help:
+        text = usageText(arguments.isEmpty() ? u"quelvard"_s : arguments.constFirst());
+        break;
+    case CommandLineVerdict::Version:
+        text = versionText(QStringLiteral(QUELVARD_VERSION));
+        break;
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int runClient(int argc, char **argv, const ChannelConfig &channel)
 {
+    if (answerCommandLine(argc, argv))
+        return 0;
+    // The engine reports its graphics set-up at every start: kept out of the
+    // player's terminal unless asked for (QT_LOGGING_RULES still wins).
+    const bool engineLog = qEnvironmentVariableIsSet(EngineLogVariable);
+    if (!engineLog)
+        QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
+
     // Without graphics hardware, OpenGL is emulated on the CPU, which costs
     // more than painting pages in software, as browsers do on such machines.
     // The engine is still started with OpenGL (see runWindows): without it,
     // each drawImage of a 2D canvas waits for a round trip to this process.
     const bool softwareChosen = !qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !hasGraphicsDevice();
-    EngineCommandLine commandLine(argc, argv, softwareChosen);
+    EngineCommandLine commandLine(argc, argv, softwareChosen, clientEngineSwitches(engineLog));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The engine paints pages as Qt Quick paints (whose graphicsApi() does
     // not say Software even once set so).
@@ -72,6 +106,7 @@ int runClient(int argc, char **argv, const ChannelConfig &channel)
     QCoreApplication::setApplicationName(u"quelvard"_s);
     QApplication app(commandLine.argc(), commandLine.argv());
     installControlAccessibility();
+    installClientLanguage();
     QIcon icon(u":/artwork/icon-48.png"_s);
     icon.addFile(u":/artwork/icon-32.png"_s);
     QApplication::setWindowIcon(icon);

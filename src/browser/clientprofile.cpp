@@ -49,6 +49,8 @@ ClientProfile::ClientProfile(QObject *parent)
     m_profile = new QWebEngineProfile(storageName, this);
     m_profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    // The client's language, whatever the system's locale.
+    m_profile->setHttpAcceptLanguage(u"zh-CN,zh;q=0.9"_s);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // The page's own rule answers every request, as before 6.8: no answer is
     // remembered for the next one.

@@ -1,6 +1,7 @@
 #include "browser/pagekeeper.h"
 
 #include "browser/webpage.h"
+#include "core/logging.h"
 #include "platform/processend.h"
 
 #include <QPointer>
@@ -10,6 +11,11 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
+
+static_assert(int(LoadErrorDomain::Certificate) == QWebEngineLoadingInfo::CertificateErrorDomain
+              && int(LoadErrorDomain::Dns) == QWebEngineLoadingInfo::DnsErrorDomain
+              && int(LoadErrorDomain::HttpStatus) == QWebEngineLoadingInfo::HttpStatusCodeDomain,
+              "the rule's domains are the engine's, in its order");
 
 PageKeeper::PageKeeper(WebPage *page, FailedLoads failedLoads, const QString &pageName)
     : QObject(page)
@@ -45,13 +51,17 @@ void PageKeeper::followFailedLoads()
         // what was left.
         if (info.errorDomain() == QWebEngineLoadingInfo::NoErrorDomain)
             return;
-        const bool httpStatus = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
-        const FailedLoad failed =
-            judgeFailedLoad(httpStatus ? info.errorCode() : 0, info.isErrorPage(), info.errorString());
-        if (failed.verdict == FailedLoad::Verdict::ServersPage)
+        const FailedLoad failed = judgeFailedLoad(LoadErrorDomain(info.errorDomain()), info.errorCode(),
+                                                  info.isErrorPage());
+        if (failed.verdict == FailedLoad::Verdict::ServersPage) {
             onDocumentShown();
-        else
-            onLoadFailed(info.url(), failed.message);
+            return;
+        }
+        // The engine's own words name its code, which the player has no use for.
+        qCWarning(lcLoads, "%s failed to load %s: %s (domain %d, code %d)", qUtf8Printable(m_pageName),
+                  qUtf8Printable(info.url().toDisplayString()), qUtf8Printable(info.errorString()),
+                  int(info.errorDomain()), info.errorCode());
+        onLoadFailed(info.url(), failed.message);
     });
 
     // A page that could not be reached is tried again by itself, so that it

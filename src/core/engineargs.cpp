@@ -1,5 +1,7 @@
 #include "core/engineargs.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QStringList backgroundThrottlingSwitches()
@@ -19,7 +21,18 @@ QStringList softwarePaintingSwitches()
     };
 }
 
-QStringList engineArguments(const QStringList &appArguments, bool softwarePainting)
+namespace {
+
+QStringView switchName(const QString &engineSwitch)
+{
+    const qsizetype equals = engineSwitch.indexOf(u'=');
+    return equals < 0 ? QStringView(engineSwitch) : QStringView(engineSwitch).left(equals);
+}
+
+} // namespace
+
+QStringList engineArguments(const QStringList &appArguments, bool softwarePainting,
+                            const QStringList &clientSwitches)
 {
     QStringList arguments = appArguments;
     const QString marker = QString::fromUtf16(WebEngineArgsMarker);
@@ -35,19 +48,24 @@ QStringList engineArguments(const QStringList &appArguments, bool softwarePainti
     QStringList wanted = backgroundThrottlingSwitches();
     if (softwarePainting)
         wanted += softwarePaintingSwitches();
+    wanted += clientSwitches;
     for (const QString &engineSwitch : std::as_const(wanted)) {
-        if (!engineSide.contains(engineSwitch))
+        const QStringView name = switchName(engineSwitch);
+        const bool given = std::any_of(engineSide.cbegin(), engineSide.cend(),
+                                       [name](const QString &there) { return switchName(there) == name; });
+        if (!given)
             arguments.append(engineSwitch);
     }
     return arguments;
 }
 
-EngineCommandLine::EngineCommandLine(int argc, char **argv, bool softwarePainting)
+EngineCommandLine::EngineCommandLine(int argc, char **argv, bool softwarePainting,
+                                     const QStringList &clientSwitches)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    for (const QString &argument : engineArguments(arguments, softwarePainting))
+    for (const QString &argument : engineArguments(arguments, softwarePainting, clientSwitches))
         m_storage.push_back(argument.toLocal8Bit());
     for (QByteArray &argument : m_storage)
         m_pointers.push_back(argument.data());

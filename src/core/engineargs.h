@@ -21,9 +21,11 @@ QStringList softwarePaintingSwitches();
 
 // The arguments to give QApplication: the program's own, followed by the
 // marker (added at the end when missing) and the throttling switches (and
-// with softwarePainting the software painting ones) that are not already
-// among the engine arguments.
-QStringList engineArguments(const QStringList &appArguments, bool softwarePainting = false);
+// with softwarePainting the software painting ones, then `clientSwitches`)
+// that are not already among the engine arguments. A switch with a value
+// (--name=value) counts as there when its name is: the one given wins.
+QStringList engineArguments(const QStringList &appArguments, bool softwarePainting = false,
+                            const QStringList &clientSwitches = {});
 
 // The command line to give QApplication: the program's own with the engine
 // switches added. QApplication keeps pointers into it for its whole life, so
@@ -31,7 +33,8 @@ QStringList engineArguments(const QStringList &appArguments, bool softwarePainti
 class EngineCommandLine
 {
 public:
-    EngineCommandLine(int argc, char **argv, bool softwarePainting = false);
+    EngineCommandLine(int argc, char **argv, bool softwarePainting = false,
+                      const QStringList &clientSwitches = {});
 
     int &argc() { return m_argc; }
     char **argv() { return m_pointers.data(); }

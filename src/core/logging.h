@@ -8,6 +8,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcCache)     // quelvard.cache: the cache cleaner's s
 Q_DECLARE_LOGGING_CATEGORY(lcControls)  // quelvard.controls: the picture-swap button's entries
 Q_DECLARE_LOGGING_CATEGORY(lcDownloads) // quelvard.downloads: downloads taken and refused
 Q_DECLARE_LOGGING_CATEGORY(lcDrag)      // quelvard.drag: window drags and who carries them
+Q_DECLARE_LOGGING_CATEGORY(lcLanguage)  // quelvard.language: Qt's translations not found
+Q_DECLARE_LOGGING_CATEGORY(lcLoads)     // quelvard.loads: failed loads, with the engine's error
 Q_DECLARE_LOGGING_CATEGORY(lcHandOff)   // quelvard.handoff: requests for the game that were refused
 Q_DECLARE_LOGGING_CATEGORY(lcNavigation) // quelvard.navigation: the lobby leaving for other sites, or refused
 Q_DECLARE_LOGGING_CATEGORY(lcPopups)    // quelvard.popups: pop-up windows refused

@@ -80,13 +80,80 @@ bool documentArrivedAt(int progressPercent)
     return progressPercent > 10;
 }
 
-FailedLoad judgeFailedLoad(int httpStatus, bool engineErrorPage, const QString &error)
+namespace {
+
+// The engine's network errors (Chromium's net_error_list.h) that the player
+// can tell apart and act on.
+FailedLoad::Reason networkReason(LoadErrorDomain domain, int code)
 {
-    if (httpStatus <= 0)
-        return {FailedLoad::Verdict::ErrorView, error};
+    using Reason = FailedLoad::Reason;
+    if (domain == LoadErrorDomain::Certificate)
+        return Reason::Certificate;
+    if (domain == LoadErrorDomain::Dns)
+        return Reason::NotFound;
+    switch (code) {
+    case -7:   // ERR_TIMED_OUT
+    case -118: // ERR_CONNECTION_TIMED_OUT
+        return Reason::TimedOut;
+    case -21:  // ERR_NETWORK_CHANGED
+    case -106: // ERR_INTERNET_DISCONNECTED
+        return Reason::Offline;
+    case -105: // ERR_NAME_NOT_RESOLVED
+    case -109: // ERR_ADDRESS_UNREACHABLE
+    case -137: // ERR_NAME_RESOLUTION_FAILED
+        return Reason::NotFound;
+    case -100: // ERR_CONNECTION_CLOSED
+    case -101: // ERR_CONNECTION_RESET
+    case -102: // ERR_CONNECTION_REFUSED
+    case -103: // ERR_CONNECTION_ABORTED
+    case -104: // ERR_CONNECTION_FAILED
+    case -324: // ERR_EMPTY_RESPONSE
+        return Reason::Refused;
+    default:
+        // A certificate error the engine files under another domain.
+        if (code <= -200 && code > -300)
+            return Reason::Certificate;
+        return Reason::Other;
+    }
+}
+
+QString reasonWords(FailedLoad::Reason reason)
+{
+    using Reason = FailedLoad::Reason;
+    switch (reason) {
+    case Reason::Refused:
+        return u"服务器拒绝了连接，可能暂时停止服务"_s;
+    case Reason::NotFound:
+        return u"找不到服务器，请检查网络设置"_s;
+    case Reason::TimedOut:
+        return u"连接服务器超时"_s;
+    case Reason::Certificate:
+        return u"服务器的安全证书不可信，已停止连接"_s;
+    case Reason::Offline:
+        return u"网络未连接，请检查网络"_s;
+    case Reason::ServerError:
+        return u"服务器暂时无法处理请求"_s;
+    case Reason::ServerRefused:
+        return u"服务器拒绝了请求"_s;
+    case Reason::None:
+    case Reason::Other:
+        break;
+    }
+    return u"网络错误"_s;
+}
+
+} // namespace
+
+FailedLoad judgeFailedLoad(LoadErrorDomain domain, int code, bool engineErrorPage)
+{
+    using Reason = FailedLoad::Reason;
+    if (domain != LoadErrorDomain::HttpStatus) {
+        const Reason reason = networkReason(domain, code);
+        return {FailedLoad::Verdict::ErrorView, reason, reasonWords(reason)};
+    }
     if (!engineErrorPage)
-        return {FailedLoad::Verdict::ServersPage, {}};
+        return {FailedLoad::Verdict::ServersPage, Reason::None, {}};
     // The engine's text for a status is a template of its error page.
-    const QString words = httpStatus >= 500 ? u"服务器暂时无法处理请求"_s : u"服务器拒绝了请求"_s;
-    return {FailedLoad::Verdict::ErrorView, u"%1（HTTP %2）"_s.arg(words, QString::number(httpStatus))};
+    const Reason reason = code >= 500 ? Reason::ServerError : Reason::ServerRefused;
+    return {FailedLoad::Verdict::ErrorView, reason, u"%1（HTTP %2）"_s.arg(reasonWords(reason), QString::number(code))};
 }

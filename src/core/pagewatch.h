@@ -83,14 +83,23 @@ bool documentArrivedAt(int progressPercent);
 // HTTP error status and a body of the server's own is the server's page (an
 // operator's maintenance notice, say) and is shown as it is; without a body
 // the engine puts its own page, in its own language, in its place: that is a
-// failed load, told in the client's words and tried again. `httpStatus` is 0
-// for a failure without an answer (refused, unreachable), which keeps the
-// engine's `error`.
+// failed load, told in the client's words and tried again. A load that got
+// no answer is told by its reason, in the client's words too; the engine's
+// code is for the log.
+//
+// The domains are the engine's (QWebEngineLoadingInfo::ErrorDomain, same
+// order); `code` is the HTTP status in HttpStatusCodeDomain and the engine's
+// network error (negative, as the engine numbers it) elsewhere.
+enum class LoadErrorDomain { None, Internal, Connection, Certificate, Http, Ftp, Dns, HttpStatus };
+
 struct FailedLoad
 {
     enum class Verdict { ErrorView, ServersPage };
+    // Why the player sees the error view.
+    enum class Reason { None, Refused, NotFound, TimedOut, Certificate, Offline, ServerError, ServerRefused, Other };
     Verdict verdict = Verdict::ErrorView;
+    Reason reason = Reason::None;
     QString message; // for the error view
 };
 
-FailedLoad judgeFailedLoad(int httpStatus, bool engineErrorPage, const QString &error);
+FailedLoad judgeFailedLoad(LoadErrorDomain domain, int code, bool engineErrorPage);

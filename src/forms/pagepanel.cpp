@@ -13,8 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The view reaches this far past each edge of its panel.
-constexpr int ViewMargin = 3;
 constexpr int ProgressHeight = 3;
 // Where a view waits out of sight.
 constexpr int OutOfSightLeft = -1000;
@@ -141,9 +139,9 @@ void PagePanel::adaptDocument()
 void PagePanel::fitBrowser()
 {
     const QSize panel = size();
-    const int left = m_outOfSight ? OutOfSightLeft : -ViewMargin;
-    m_view->setGeometry(left, -ViewMargin, panel.width() + 2 * ViewMargin,
-                        panel.height() + 2 * ViewMargin);
+    // The engine's view has no frame of its own to hide: it fills the panel
+    // exactly, so that a page's edges are shown.
+    m_view->setGeometry(m_outOfSight ? OutOfSightLeft : 0, 0, panel.width(), panel.height());
     m_loadProgress->setGeometry(0, 0, panel.width(), ProgressHeight);
     m_notices->fit();
 }

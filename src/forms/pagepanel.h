@@ -9,11 +9,10 @@ class QProgressBar;
 class WebPage;
 class WebView;
 
-// The area of a window that shows a page: the view, placed 3 px beyond each
-// edge so that the panel clips the engine's own edge, a load bar, and what
-// the page's keeper reports (an error view with a retry button, a notice
-// that the page does not answer), so that the player is never left in front
-// of an empty panel. The page stays hidden until its first document is
+// The area of a window that shows a page: the view, filling it exactly, a
+// load bar, and what the page's keeper reports (an error view with a retry
+// button, a notice that the page does not answer), so that the player is
+// never left in front of an empty panel. The page stays hidden until its first document is
 // loaded.
 class PagePanel : public QFrame
 {

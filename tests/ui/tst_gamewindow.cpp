@@ -49,16 +49,15 @@ private:
 
     QWindow *handle() const { return m_window->windowHandle(); }
 
-    // Exactly one of the two buttons shows, and the browser overhangs its
-    // panel by 3 px on every side.
+    // Exactly one of the two buttons shows, and the browser fills its panel
+    // exactly: a page's edges are the game's too.
     void verifyButtonsAndBrowser(bool maximized) const
     {
         QCOMPARE(m_window->isMaximizedMode(), maximized);
         QCOMPARE(child<SkinButton>(u"maximizeButton")->isVisible(), !maximized);
         QCOMPARE(child<SkinButton>(u"restoreButton")->isVisible(), maximized);
         const QWidget *panel = child<QWidget>(u"browserPanel");
-        QCOMPARE(m_window->browser()->size(), panel->size() + QSize(6, 6));
-        QCOMPARE(m_window->browser()->pos(), QPoint(-3, -3));
+        QCOMPARE(m_window->browser()->geometry(), panel->rect());
     }
 
     // A user drag of the right frame edge and then of the title bar.

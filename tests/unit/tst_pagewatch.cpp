@@ -55,6 +55,8 @@ std::pair<qint64, ResponsivenessProbe::Verdict> run(ResponsivenessProbe &probe, 
 } // namespace
 
 Q_DECLARE_METATYPE(BusyPattern)
+Q_DECLARE_METATYPE(LoadErrorDomain)
+Q_DECLARE_METATYPE(FailedLoad::Reason)
 
 class TestPageWatch : public QObject
 {
@@ -188,28 +190,52 @@ private slots:
     }
     void failedLoads_data()
     {
-        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<LoadErrorDomain>("domain");
+        QTest::addColumn<int>("code");
         QTest::addColumn<bool>("engineErrorPage");
-        QTest::addColumn<bool>("serversPage");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no answer keeps the engine's reason") << 0 << true << false << u"net::ERR_CONNECTION_REFUSED"_s;
-        QTest::newRow("500 without a body") << 500 << true << false << u"服务器暂时无法处理请求（HTTP 500）"_s;
-        QTest::newRow("503 without a body") << 503 << true << false << u"服务器暂时无法处理请求（HTTP 503）"_s;
-        QTest::newRow("404 without a body") << 404 << true << false << u"服务器拒绝了请求（HTTP 404）"_s;
-        QTest::newRow("503 with the server's page") << 503 << false << true << QString();
-        QTest::newRow("404 with the server's page") << 404 << false << true << QString();
+        QTest::addColumn<FailedLoad::Reason>("reason");
+        QTest::addColumn<QString>("message"); // empty: the server's page is shown
+        using R = FailedLoad::Reason;
+        using D = LoadErrorDomain;
+        const QString refused = u"服务器拒绝了连接，可能暂时停止服务"_s;
+        QTest::newRow("connection refused") << D::Connection << -102 << true << R::Refused << refused;
+        QTest::newRow("connection reset") << D::Connection << -101 << true << R::Refused << refused;
+        QTest::newRow("empty answer") << D::Http << -324 << true << R::Refused << refused;
+        QTest::newRow("name not resolved") << D::Connection << -105 << true << R::NotFound
+                                           << u"找不到服务器，请检查网络设置"_s;
+        QTest::newRow("resolver's own domain") << D::Dns << -800 << true << R::NotFound
+                                               << u"找不到服务器，请检查网络设置"_s;
+        QTest::newRow("address unreachable") << D::Connection << -109 << true << R::NotFound
+                                             << u"找不到服务器，请检查网络设置"_s;
+        QTest::newRow("connection timed out") << D::Connection << -118 << true << R::TimedOut << u"连接服务器超时"_s;
+        QTest::newRow("timed out") << D::Internal << -7 << true << R::TimedOut << u"连接服务器超时"_s;
+        QTest::newRow("authority invalid") << D::Certificate << -202 << true << R::Certificate
+                                           << u"服务器的安全证书不可信，已停止连接"_s;
+        QTest::newRow("certificate code in another domain") << D::Internal << -201 << true << R::Certificate
+                                                            << u"服务器的安全证书不可信，已停止连接"_s;
+        QTest::newRow("offline") << D::Connection << -106 << true << R::Offline << u"网络未连接，请检查网络"_s;
+        QTest::newRow("network changed") << D::Internal << -21 << true << R::Offline << u"网络未连接，请检查网络"_s;
+        QTest::newRow("anything else") << D::Internal << -3 << true << R::Other << u"网络错误"_s;
+        QTest::newRow("500 without a body") << D::HttpStatus << 500 << true << R::ServerError
+                                            << u"服务器暂时无法处理请求（HTTP 500）"_s;
+        QTest::newRow("503 without a body") << D::HttpStatus << 503 << true << R::ServerError
+                                            << u"服务器暂时无法处理请求（HTTP 503）"_s;
+        QTest::newRow("404 without a body") << D::HttpStatus << 404 << true << R::ServerRefused
+                                            << u"服务器拒绝了请求（HTTP 404）"_s;
+        QTest::newRow("503 with the server's page") << D::HttpStatus << 503 << false << R::None << QString();
+        QTest::newRow("404 with the server's page") << D::HttpStatus << 404 << false << R::None << QString();
     }
 
     void failedLoads()
     {
-        QFETCH(int, httpStatus);
+        QFETCH(LoadErrorDomain, domain);
+        QFETCH(int, code);
         QFETCH(bool, engineErrorPage);
-        QFETCH(bool, serversPage);
+        QFETCH(FailedLoad::Reason, reason);
         QFETCH(QString, message);
-        const QString engineText = httpStatus == 0 ? u"net::ERR_CONNECTION_REFUSED"_s
-                                                   : u"<strong jscontent=\"hostName\"></strong> is currently unable"_s;
-        const FailedLoad failed = judgeFailedLoad(httpStatus, engineErrorPage, engineText);
-        QCOMPARE(failed.verdict == FailedLoad::Verdict::ServersPage, serversPage);
+        const FailedLoad failed = judgeFailedLoad(domain, code, engineErrorPage);
+        QCOMPARE(failed.verdict == FailedLoad::Verdict::ServersPage, message.isEmpty());
+        QCOMPARE(failed.reason, reason);
         QCOMPARE(failed.message, message);
     }
 };

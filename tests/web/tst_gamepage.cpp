@@ -186,7 +186,7 @@ private slots:
         QVERIFY(loadGameAndWait(u"/standards.html"_s));
         QVERIFY(*shownAtStart);
         QVERIFY(!progress->isVisible());
-        QCOMPARE(progress->geometry(), QRect(0, 0, m_window->browser()->width() - 6, 3));
+        QCOMPARE(progress->geometry(), QRect(0, 0, m_window->browser()->width(), 3));
     }
 
     void refreshAfterAFormPostLoadsByGet()
