@@ -1,12 +1,16 @@
 #include "browser/clientprofile.h"
 
 #include "core/logging.h"
+#include "core/mediatypes.h"
 #include "platform/openfiles.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -26,6 +30,29 @@ constexpr int MaxProfileSlots = 16;
 // How long the end of a run waits for the engine to close the profile's
 // cookie database; a few milliseconds as a rule.
 constexpr std::chrono::milliseconds LetGoTimeout{10000};
+
+// The page's world script that answers canPlayType as the engine plays.
+QWebEngineScript mediaTruthScript()
+{
+    QJsonArray refused;
+    for (const UnplayableMedia &media : unplayableMedia(QT_VERSION_MAJOR, QT_VERSION_MINOR))
+        refused.append(QJsonArray{media.container, media.codec});
+    QFile file(u":/browser/mediatruth.js"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The client's resource %s is missing", qPrintable(file.fileName()));
+    QWebEngineScript script;
+    script.setName(u"media-truth"_s);
+    // In the page's own world, the only one whose canPlayType its scripts
+    // call, and before any of them.
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    // A parameter, not a global the page could trip over; JSON is also a
+    // valid script literal.
+    script.setSourceCode(u"(function (REFUSED_MEDIA) {\n"_s + QString::fromUtf8(file.readAll()) + u"\n})("_s
+                         + QString::fromUtf8(QJsonDocument(refused).toJson(QJsonDocument::Compact)) + u");\n"_s);
+    return script;
+}
 
 } // namespace
 
@@ -66,6 +93,7 @@ ClientProfile::ClientProfile(QObject *parent)
     // without one (the launcher's, for its link buttons) says so itself.
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    m_profile->scripts()->insert(mediaTruthScript());
 }
 
 void ClientProfile::layerCanvases()
