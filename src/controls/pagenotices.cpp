@@ -16,8 +16,15 @@ PageNotices::PageNotices(QWidget *host, const QString &pageName, std::function<Q
     , m_stuckNotice(new QFrame(host))
 {
     m_errorView->setObjectName(u"errorView"_s);
+    // The button in the artwork's gold and bronze, as the launcher's are,
+    // not a light default one on the dark panel.
     m_errorView->setStyleSheet(u"#errorView { background-color: #0e0905; }"
-                               " QLabel { color: #e8dcc0; font-size: 14px; }"_s);
+                               " QLabel { color: #e8dcc0; font-size: 14px; }"
+                               " QPushButton { color: #f4e3b5; background-color: #6b4a22; font-size: 14px;"
+                               " border: 1px solid #d8a33c; border-radius: 3px; padding: 5px 28px; }"
+                               " QPushButton:hover { background-color: #855c2a; }"
+                               " QPushButton:pressed { background-color: #4e3518; }"
+                               " QPushButton:focus { border-color: #f4d27a; }"_s);
     m_errorMessage->setObjectName(u"errorMessage"_s);
     // It quotes the engine and the address: text, never markup.
     m_errorMessage->setTextFormat(Qt::PlainText);
