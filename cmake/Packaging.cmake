@@ -26,7 +26,17 @@ quelvard_debian_owner(_helper_package
     "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS}/QtWebEngineProcess")
 quelvard_debian_owner(_xcb_package
     "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms/libqxcb.so")
-set(_runtime_depends ${_helper_package} ${_xcb_package} fonts-noto-cjk)
+# The client's language: Qt's own Chinese texts (the page's menu, Qt's
+# buttons) and the engine's locale file for zh-CN (its own texts and pages).
+quelvard_debian_owner(_translations_package
+    "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtwebengine_zh_CN.qm")
+if(NOT _translations_package)
+    set(_translations_package qt6-translations-l10n)
+endif()
+quelvard_debian_owner(_engine_locales_package
+    "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}/qtwebengine_locales/zh-CN.pak")
+set(_runtime_depends ${_helper_package} ${_xcb_package} fonts-noto-cjk ${_translations_package}
+    ${_engine_locales_package})
 list(REMOVE_DUPLICATES _runtime_depends)
 list(JOIN _runtime_depends ", " _runtime_depends)
 set(QUELVARD_DEB_DEPENDS "${_runtime_depends}" CACHE STRING
@@ -88,6 +98,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${QUELVARD_DEB_DEPENDS}")
+# Chinese input needs the input method's Qt 6 module: fcitx5's is a package
+# of its own; IBus's is built into Qt (libqt6gui6), so IBus itself will do.
+set(QUELVARD_DEB_RECOMMENDS "fcitx5-frontend-qt6 | ibus" CACHE STRING
+    "Packages the .deb recommends: an input method that Qt 6 programs can use")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${QUELVARD_DEB_RECOMMENDS}")
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${_debian_revision}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

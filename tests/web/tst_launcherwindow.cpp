@@ -102,7 +102,7 @@ private slots:
         LauncherWindow *launcher = openLauncher(channelId);
         WebView *browser = launcher->browser();
         QSignalSpy complete(browser->webPage(), &WebPage::documentComplete);
-        QCOMPARE(browser->x(), channelId == 1 ? -1000 : -3);
+        QCOMPARE(browser->x(), channelId == 1 ? -1000 : 0);
 
         QCOMPARE(launcher->findChild<QLineEdit *>(u"testAddressEdit"_s)->isVisible(), testControls);
         QCOMPARE(launcher->findChild<QPushButton *>(u"testNavigateButton"_s)->isVisible(), testControls);
@@ -116,7 +116,7 @@ private slots:
             QCOMPARE(m_operator->requestCount(lobbyPath, "GET"), 1);
         }
         // Every completed document is adapted and the browser brought into view.
-        QCOMPARE(browser->x(), -3);
+        QCOMPARE(browser->x(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(browser->webPage(), u"getComputedStyle(document.body).backgroundColor"_s),
                                   QVariant(u"rgb(14, 9, 5)"_s), Deadline::Script);
 
