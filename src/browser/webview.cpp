@@ -2,7 +2,10 @@
 
 #include "browser/webpage.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QWebEngineContextMenuRequest>
 
@@ -11,6 +14,36 @@ WebView::WebView(ClientProfile &profile, QWidget *parent)
     , m_page(new WebPage(profile, this))
 {
     setPage(m_page);
+}
+
+bool WebView::event(QEvent *event)
+{
+    // The engine's input goes to a child widget of its own, made with the
+    // page's first show.
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool WebView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel:
+        if (static_cast<QWheelEvent *>(event)->modifiers().testFlag(Qt::ControlModifier))
+            return true;
+        break;
+    case QEvent::NativeGesture: {
+        const auto gesture = static_cast<QNativeGestureEvent *>(event)->gestureType();
+        if (gesture == Qt::ZoomNativeGesture || gesture == Qt::SmartZoomNativeGesture)
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 void WebView::contextMenuEvent(QContextMenuEvent *event)

@@ -42,7 +42,9 @@ QStringList clientEngineSwitches(bool engineLog)
 {
     // Qt gives the engine its locale's short name ("zh" for zh_CN), which a
     // page reads as navigator.language.
-    QStringList switches{u"--lang=zh-CN"_s};
+    // A touch screen's pinch zooms the page in the engine itself; the
+    // client's pages are laid out for their windows (see WebView).
+    QStringList switches{u"--lang=zh-CN"_s, u"--disable-pinch"_s};
     if (!engineLog)
         switches.append(u"--log-level=3"_s);
     return switches;

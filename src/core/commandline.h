@@ -22,6 +22,7 @@ QString versionText(const QString &version);
 inline constexpr char EngineLogVariable[] = "QUELVARD_ENGINE_LOG";
 
 // The engine switches that give pages the client's language (navigator.language,
-// the engine's own texts) whatever the system's locale, and that keep
-// Chromium's log to fatal errors unless `engineLog`.
+// the engine's own texts) whatever the system's locale, that keep a touch
+// screen's pinch from zooming them, and that keep Chromium's log to fatal
+// errors unless `engineLog`.
 QStringList clientEngineSwitches(bool engineLog);

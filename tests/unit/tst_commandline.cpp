@@ -43,8 +43,9 @@ private slots:
     {
         QTest::addColumn<bool>("engineLog");
         QTest::addColumn<QStringList>("switches");
-        QTest::newRow("quiet engine") << false << QStringList{u"--lang=zh-CN"_s, u"--log-level=3"_s};
-        QTest::newRow("engine's log asked for") << true << QStringList{u"--lang=zh-CN"_s};
+        QTest::newRow("quiet engine") << false
+                                      << QStringList{u"--lang=zh-CN"_s, u"--disable-pinch"_s, u"--log-level=3"_s};
+        QTest::newRow("engine's log asked for") << true << QStringList{u"--lang=zh-CN"_s, u"--disable-pinch"_s};
     }
 
     void engineSwitches()

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -45,7 +46,12 @@ function draw() {
 draw(); addEventListener('resize', draw);
 </script>)";
 
-// Answers every request with a page and keeps each request's headers.
+// Taller than its view, so that a wheel scrolls it.
+const char TallPage[] = "<!DOCTYPE html><meta charset=\"utf-8\"><title>tall</title>"
+                        "<body style=\"margin: 0; height: 5000px; background: #234\">";
+
+// Answers every request with a page (the tall one for /tall.html, else the
+// edge page) and keeps each request's headers.
 class HeaderServer : public QTcpServer
 {
 public:
@@ -68,9 +74,10 @@ private:
         buffer += socket->readAll();
         if (!buffer.contains("\r\n\r\n"))
             return;
-        requests.append(buffer.left(buffer.indexOf("\r\n\r\n")));
+        const QByteArray head = buffer.left(buffer.indexOf("\r\n\r\n"));
+        requests.append(head);
         buffer.clear();
-        const QByteArray body = EdgePage;
+        const QByteArray body = head.startsWith("GET /tall.html ") ? TallPage : EdgePage;
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
@@ -234,6 +241,39 @@ private slots:
         const QColor face = retry->grab().toImage().pixelColor(retry->width() / 2, 3);
         // A default button's face is near white (240 and up in each channel).
         QVERIFY2(face.lightness() < 200, qPrintable(u"the retry button's face is "_s + face.name()));
+    }
+
+    // A game laid out for its canvas, or a lobby for its panel, is broken
+    // by zoom: Ctrl+wheel (and a pinch) leaves the page as it is, while a
+    // plain wheel still scrolls it.
+    void pagesDoNotZoom()
+    {
+        WebView view(*m_profile);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view, Deadline::Window));
+        QSignalSpy loaded(view.webPage(), &QWebEnginePage::loadFinished);
+        view.webPage()->navigate(m_server->url(u"/tall.html"_s));
+        QVERIFY2(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, Deadline::PageLoad), "the page never loaded");
+        QVERIFY(framesDrawn(view.webPage(), Deadline::Script));
+        const QVariant width = evaluate(view.webPage(), u"innerWidth"_s);
+        QWidget *input = view.focusProxy();
+        QVERIFY(input);
+        const auto wheel = [&](Qt::KeyboardModifiers modifiers, int steps) {
+            for (int i = 0; i < steps; ++i) {
+                const QPointF at(200, 150);
+                QWheelEvent event(at, view.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(input, &event);
+            }
+        };
+        wheel(Qt::ControlModifier, 3);
+        // Comes after the Ctrl+wheel: once it has scrolled, the zoom had its chance.
+        wheel(Qt::NoModifier, 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(evaluate(view.webPage(), u"scrollY"_s).toInt() > 0,
+                                  "a plain wheel did not scroll the page", Deadline::Script);
+        QCOMPARE(view.webPage()->zoomFactor(), 1.0);
+        QCOMPARE(evaluate(view.webPage(), u"innerWidth"_s), width);
     }
 
     // The client speaks Chinese whatever the system's locale (this test runs
