@@ -272,6 +272,37 @@ private slots:
         QVERIFY2(notDrawn.isEmpty(), qPrintable(u"not drawn: "_s + notDrawn.join(u", "_s)));
     }
 
+    // The launcher's window takes its outline from the background's opaque
+    // pixels: anything drawn up to its left or right side is cut straight
+    // there (the disc behind the figure was, on the left). The crest's tip
+    // and the ground meet the top and the bottom by design.
+    void launcherArtworkStaysInsideItsPicture_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("1x") << u"artwork/launcher/background.png"_s;
+        QTest::newRow("2x") << u"artwork/launcher/background@2x.png"_s;
+    }
+
+    void launcherArtworkStaysInsideItsPicture()
+    {
+        QFETCH(QString, file);
+        const QImage picture(m_output.filePath(file));
+        QVERIFY(!picture.isNull());
+        QStringList touching;
+        const int w = picture.width();
+        const int h = picture.height();
+        const auto count = [&](const QString &side, QPoint from, QPoint step, int length) {
+            int opaque = 0;
+            for (int i = 0; i < length; ++i)
+                opaque += qAlpha(picture.pixel(from + step * i)) > 0;
+            if (opaque > 0)
+                touching << u"%1 side: %2 pixels"_s.arg(side).arg(opaque);
+        };
+        count(u"left"_s, {0, 0}, {0, 1}, h);
+        count(u"right"_s, {w - 1, 0}, {0, 1}, h);
+        QVERIFY2(touching.isEmpty(), qPrintable(touching.join(u"; "_s)));
+    }
+
     // High-density screens show name@2x.ext, drawn at twice the size; a
     // picture without it would quietly stay soft there.
     void everyPictureHasItsTwiceAsLargeForm_data()

@@ -32,8 +32,10 @@ struct LauncherLayout
     QRectF close = windowRect(1050, 60, 36, 36);
     QRectF frame = QRectF(QPointF(toPicture(322), 40), QPointF(toPicture(1108), 610));
     qreal centreX = toPicture(707.5);
-    QPointF sigilCentre = QPointF(200, 336);
-    qreal sigilRadius = 212;
+    // The disc with its longest spikes (20 px past the rim) stays inside the
+    // picture's left edge, so the window's outline never cuts it straight.
+    QPointF sigilCentre = QPointF(226, 336);
+    qreal sigilRadius = 200;
 };
 
 QPainterPath crestPath(const LauncherLayout &l);
