@@ -3,6 +3,7 @@
 #include "browser/webview.h"
 #include "deadlines.h"
 #include "demooperator.h"
+#include "operatorfixture.h"
 #include "webtest.h"
 
 #include <QDir>
@@ -69,21 +70,17 @@ QString literal(const QString &text)
 
 } // namespace
 
-class TestMedia : public QObject
+class TestMedia : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
     std::unique_ptr<WebView> m_view;
 
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/media/index.html"_s, "text/html", MediaPage);
         const QDir folder(u"" MEDIA_DIR ""_s);
         const QStringList files = folder.entryList({u"*.ogg"_s, u"*.opus"_s, u"*.webm"_s, u"*.mp3"_s,
@@ -94,7 +91,6 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             m_operator->addPage(u"/media/"_s + name, "application/octet-stream", file.readAll());
         }
-        m_profile = std::make_unique<ClientProfile>();
         m_view = std::make_unique<WebView>(*m_profile);
         // No player clicks here to let the sound start.
         m_view->webPage()->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
@@ -109,8 +105,7 @@ private slots:
     void cleanupTestCase()
     {
         m_view.reset();
-        m_profile.reset();
-        m_operator.reset();
+        stopOperator();
     }
 
     // Offered Ogg Vorbis first and MP3 second, a game plays sound.
