@@ -23,9 +23,10 @@ class Metric(NamedTuple):
     unit: str
     fmt: str            # how one value is shown
     target: Optional[str]
-    # A test on the median client / browser ratio; HIDDEN: the client's hidden
-    # ticks against its visible ones; None: shown without a target.
+    # A test on the median ratio; HIDDEN: the client's hidden ticks against
+    # its visible ones; None: shown without a target.
     meets: Union[Callable[[float], bool], str, None]
+    against: str = 'browser'  # whose figure the target's ratio divides by: browser or floor
 
 
 # A metric some program did not report is left out.
@@ -33,6 +34,8 @@ METRICS = [Metric(*metric) for metric in [
     ('startup', 'start-up', 'ms', '{:.0f}', 'ratio ≤ 0.5', lambda r: r <= 0.5),
     ('handoff', 'hand-off', 'ms', '{:.0f}', 'ratio ≤ 0.6', lambda r: r <= 0.6),
     ('memory', 'memory (PSS)', 'MiB', '{:.0f}', 'ratio ≤ 0.5', lambda r: r <= 0.5),
+    # Unlike PSS, not lowered by other programs of the same engine.
+    ('uss', 'memory (USS)', 'MiB', '{:.0f}', 'client / floor ≤ 1.0', lambda r: r <= 1.0, 'floor'),
     ('cpu', f'CPU over {CPU_SPAN_S:.0f} s', 's', '{:.2f}', 'ratio ≤ 1.0', lambda r: r <= 1.0),
     ('fps', 'frames/s', 'frames/s', '{:.1f}', 'ratio ≥ 1.0', lambda r: r >= 1.0),
     ('draw', 'the page\'s drawing per frame', 'ms', '{:.1f}', None, None),
@@ -86,7 +89,7 @@ def summarize(runs):
             row.share = summary([r['hidden'] / r['visible'] if r['visible'] else 0.0 for r in clients])
             row.met = statistics.median(r['hidden'] - r['visible'] for r in clients) >= -1
         elif metric.meets:
-            row.met = metric.meets(row.ratio.median)
+            row.met = metric.meets((row.floor_ratio if metric.against == 'floor' else row.ratio).median)
         rows.append(row)
     return rows
 
@@ -123,17 +126,18 @@ def optional(value, fmt):
 
 
 def runs_table(runs):
-    lines = ['| run | program | start-up [ms] | hand-off [ms] | memory [MiB] | processes '
+    lines = ['| run | program | start-up [ms] | hand-off [ms] | PSS [MiB] | USS [MiB] | processes '
              '| CPU [s] | frames/s | drawing [ms/frame] | CPU [ms/frame] | ticks visible / hidden '
-             '| game viewport | WebGL offered | page drew with |',
-             '|---|---|---|---|---|---|---|---|---|---|---|---|---|---|']
+             '| game viewport | WebGL offered | page drew with | load average |',
+             '|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|']
     for index, run in enumerate(runs, 1):
         for kind, r in zip(KINDS, run):
             lines.append(f"| {index} | {kind} | {r['startup']:.0f} | {r['handoff']:.0f} "
-                         f"| {r['memory']:.0f} | {r['processes']} | {r['cpu']:.2f} | {r['fps']:.1f} "
+                         f"| {r['memory']:.0f} | {optional(r.get('uss'), '{:.0f}')} | {r['processes']} | {r['cpu']:.2f} | {r['fps']:.1f} "
                          f"| {optional(r.get('draw'), '{:.1f}')} | {optional(r.get('cpuPerFrame'), '{:.1f}')} "
                          f"| {r['visible']} / {r['hidden']} | {r['viewport']} "
-                         f"| {'yes' if r['webgl'] else 'no'} | {html.escape(r.get('renderer') or '–')} |")
+                         f"| {'yes' if r['webgl'] else 'no'} | {html.escape(r.get('renderer') or '–')} "
+                         f"| {optional(r.get('load'), '{:.1f}')} |")
     return '\n'.join(lines)
 
 
@@ -271,6 +275,18 @@ def engine(user_agent):
     return ' '.join(found) or user_agent
 
 
+def other_engines(runs):
+    """The range of other engine processes the runs counted, per engine."""
+    counted = [r['otherEngines'] for run in runs for r in run if r.get('otherEngines') is not None]
+    if not counted:
+        return 'not counted in these runs'
+    parts = []
+    for kind in ('Qt WebEngine', 'chromium'):
+        low, high = min(c.get(kind, 0) for c in counted), max(c.get(kind, 0) for c in counted)
+        parts.append(f'{kind} {low}' + (f' to {high}' if high != low else ''))
+    return ', '.join(parts)
+
+
 def report_block(chart_file, runs, rows, context):
     met = [row.metric.name for row in rows if row.met is True]
     missed = [row.metric.name for row in rows if row.met is False]
@@ -282,6 +298,8 @@ def report_block(chart_file, runs, rows, context):
         f"- Load: 1-minute load average {context['load_before']:.2f} before the warm-up, "
         f"{context['load_after']:.2f} at the end (the measured programs included); other "
         f"processes used {context['others']:.2f} cores on average during the run.",
+        f"- Other engine processes on the machine while each program's memory was read (they share "
+        f"the engine's pages, and so lower its PSS, not its USS): {other_engines(runs)}.",
         f"- Client: Release build, Qt {package_version('libqt6core6', 'libqt6core6t64')}, "
         f"Qt WebEngine {package_version('libqt6webenginecore6')} "
         f"({engine(context['client_ua'])}).",

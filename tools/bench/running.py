@@ -11,8 +11,8 @@ import time
 import urllib.request
 from typing import NamedTuple, Optional
 
-from sampling import (CPU_SPAN_S, SETTLE_S, cpu_seconds, cpu_snapshot, process_tree, pss_mib, stop_tree,
-                      thread_seconds)
+from sampling import (CPU_SPAN_S, SETTLE_S, cpu_seconds, cpu_snapshot, memory_mib, other_engine_processes,
+                      process_tree, stop_tree, thread_seconds)
 
 LOAD_TIMEOUT_S = 90.0
 HIDDEN_TIMEOUT_S = 20.0
@@ -325,8 +325,12 @@ class Bench:
 
         time.sleep(max(0.0, game_loaded / 1000 + SETTLE_S - time.time()))
         tree = process_tree(proc.pid)
-        result['memory'] = pss_mib(tree)
+        memory = memory_mib(tree)
+        result['memory'] = memory['pss']
+        result['uss'] = memory['uss']
         result['processes'] = len(tree)
+        result['otherEngines'] = other_engine_processes(tree)
+        result['load'] = os.getloadavg()[0]
 
         before = cpu_snapshot(proc.pid)
         result['threads'] = thread_seconds(proc.pid, CPU_SPAN_S)
@@ -388,6 +392,15 @@ def describe(kind, result):
     drawing = f", drawing {result['draw']:.1f} ms/frame" if result.get('draw') is not None else ''
     renderer = f" ({result['renderer']})" if result.get('renderer') else ''
     return (f"start-up {result['startup']:.0f} ms, hand-off {result['handoff']:.0f} ms, "
-            f"memory {result['memory']:.0f} MiB in {result['processes']} processes, "
+            f"memory {result['memory']:.0f} MiB PSS, {result['uss']:.0f} MiB USS in {result['processes']} processes "
+            f"({others_text(result.get('otherEngines'))}), load average {result['load']:.1f}, "
             f"CPU {result['cpu']:.2f} s at {result['fps']:.1f} frames/s{drawing}{renderer}, "
             f"ticks {result['visible']} visible / {result['hidden']} hidden")
+
+
+def others_text(counts):
+    """'other engine processes: Qt WebEngine 12, chromium 0'"""
+    if counts is None:
+        return 'other engine processes not counted'
+    return 'other engine processes: ' + ', '.join(
+        f'{kind} {counts.get(kind, 0)}' for kind in ('Qt WebEngine', 'chromium'))

@@ -1,5 +1,5 @@
 """What the bench reads of processes and the machine: process trees, their
-memory (PSS) and CPU time, per process and per thread, from /proc."""
+memory (PSS and USS) and CPU time, per process and per thread, from /proc."""
 
 import os
 import re
@@ -78,18 +78,61 @@ def tree_ticks(root):
     return sum(info.ticks for info in process_tree(root).values())
 
 
-def pss_mib(pids):
-    total_kib = 0
+def memory_mib(pids):
+    """{'pss': …, 'uss': …} of the processes in MiB, from smaps_rollup. PSS
+    shares each page among all processes that map it, on the whole machine;
+    USS counts only the pages no other process maps, so other programs of the
+    same engine (which share its library's pages) do not move it."""
+    totals = {'pss': 0, 'uss': 0}
     for pid in pids:
         try:
             with open(f'/proc/{pid}/smaps_rollup') as f:
                 for line in f:
-                    if line.startswith('Pss:'):
-                        total_kib += int(line.split()[1])
-                        break
+                    name, _, rest = line.partition(':')
+                    if name == 'Pss':
+                        totals['pss'] += int(rest.split()[0])
+                    elif name in ('Private_Clean', 'Private_Dirty', 'Private_Hugetlb'):
+                        totals['uss'] += int(rest.split()[0])
         except OSError:
             pass  # gone meanwhile
-    return total_kib / 1024
+    return {key: kib / 1024 for key, kib in totals.items()}
+
+
+ENGINE_LIBRARY = 'libQt6WebEngineCore.so'
+
+
+def engine_kind(pid):
+    """'Qt WebEngine' or 'chromium' for a process of either engine, else None:
+    the engine's helpers and the browser by their program, a program that runs
+    Qt WebEngine (a test, another client) by the library it maps."""
+    try:
+        program = os.path.basename(os.readlink(f'/proc/{pid}/exe'))
+    except OSError:
+        return None
+    if program == 'QtWebEngineProcess':
+        return 'Qt WebEngine'
+    if program in ('chromium', 'chrome'):
+        return 'chromium'
+    try:
+        with open(f'/proc/{pid}/maps') as f:
+            if any(ENGINE_LIBRARY in line for line in f):
+                return 'Qt WebEngine'
+    except OSError:
+        pass
+    return None
+
+
+def other_engine_processes(tree):
+    """How many processes of each engine run outside the tree: those that
+    share its library's pages, and so lower its PSS."""
+    counts = {}
+    for pid in read_processes():
+        if pid in tree:
+            continue
+        kind = engine_kind(pid)
+        if kind:
+            counts[kind] = counts.get(kind, 0) + 1
+    return counts
 
 
 def cpu_snapshot(root):

@@ -45,6 +45,22 @@ class RatioTest(unittest.TestCase):
                 self.assertIs(row.met, met)
 
 
+class FloorTargetTest(unittest.TestCase):
+    # name, USS of client, browser, floor per run; whether client / floor
+    # (not client / browser) meets its target of 1.0.
+    CASES = [
+        ('at the floor, twice the browser: met', [200, 210], [100, 100], [200, 210], True),
+        ('under the browser, above the floor: not met', [110, 120], [200, 200], [100, 100], False),
+        ('the median of the run ratios (1.5), not of the figures (0.5)', [100, 100, 300], [100, 100, 100], [50, 200, 200], False),
+    ]
+
+    def test_uss(self):
+        for name, client, browser, floor, met in self.CASES:
+            with self.subTest(name):
+                row = row_of(summarize(runs_of('uss', client, browser, floor)), 'uss')
+                self.assertIs(row.met, met)
+
+
 class LeftOutTest(unittest.TestCase):
     # name, metric, client, browser, floor per run: none of them makes a row.
     CASES = [

@@ -1,9 +1,10 @@
 'use strict';
-// 1500 sprites bouncing in PixiJS 8, with the renderer the page asks for
-// (window.benchRenderer: 'canvas' or 'webgl', alone, so a page that asks for
-// WebGL where there is none fails instead of falling back).
+// A game's scene in PixiJS 8 (sprites.js says what it draws), with the
+// renderer the page asks for (window.benchRenderer: 'canvas' or 'webgl',
+// alone, so a page that asks for WebGL where there is none fails instead of
+// falling back).
 (async () => {
-    const { picture, bodies, step, measure } = window.benchSprites;
+    const { picture, tile, bodies, step, scroll, hud, measure } = window.benchSprites;
     const meter = measure();
     try {
         const app = new PIXI.Application();
@@ -15,8 +16,11 @@
         });
         document.body.appendChild(app.canvas);
         meter.renderer = app.renderer.type === PIXI.RendererType.WEBGL ? 'webgl' : 'canvas';
+        const { width, height } = app.screen;
+        const background = new PIXI.TilingSprite({ texture: PIXI.Texture.from(tile()), width, height });
+        app.stage.addChild(background);
         const texture = PIXI.Texture.from(picture());
-        const list = bodies(app.screen.width, app.screen.height);
+        const list = bodies(width, height);
         const sprites = list.map(body => {
             const sprite = new PIXI.Sprite(texture);
             sprite.anchor.set(0.5);
@@ -24,10 +28,23 @@
             app.stage.addChild(sprite);
             return sprite;
         });
+        const text = new PIXI.Text({ text: '', style: { fontFamily: 'sans-serif', fontSize: 24, fill: '#ffffff' } });
+        text.position.set(16, 12);
+        app.stage.addChild(text);
+        let t = 0, frame = 0;
         app.ticker.add(ticker => {
-            step(list, Math.min(ticker.deltaMS, 100) / 1000, app.screen.width, app.screen.height);
-            for (let i = 0; i < list.length; ++i)
-                sprites[i].position.set(list[i].x, list[i].y);
+            const dt = Math.min(ticker.deltaMS, 100) / 1000;
+            t += dt;
+            step(list, dt, width, height, t);
+            for (let i = 0; i < list.length; ++i) {
+                const body = list[i], sprite = sprites[i];
+                sprite.position.set(body.x, body.y);
+                sprite.rotation = body.angle;
+                sprite.scale.set(body.scale);
+            }
+            const at = scroll(t);
+            background.tilePosition.set(at.x, at.y);
+            text.text = hud(++frame, t);
         });
         // The application draws at LOW priority: just before it and just after.
         app.ticker.add(() => meter.begin(), null, PIXI.UPDATE_PRIORITY.LOW + 1);
