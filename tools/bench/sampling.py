@@ -87,15 +87,24 @@ def memory_mib(pids):
     for pid in pids:
         try:
             with open(f'/proc/{pid}/smaps_rollup') as f:
-                for line in f:
-                    name, _, rest = line.partition(':')
-                    if name == 'Pss':
-                        totals['pss'] += int(rest.split()[0])
-                    elif name in ('Private_Clean', 'Private_Dirty', 'Private_Hugetlb'):
-                        totals['uss'] += int(rest.split()[0])
+                kib = rollup_kib(f.read())
         except OSError:
-            pass  # gone meanwhile
+            continue  # gone meanwhile
+        for key in totals:
+            totals[key] += kib[key]
     return {key: kib / 1024 for key, kib in totals.items()}
+
+
+def rollup_kib(text):
+    """{'pss': …, 'uss': …} in KiB from the text of one smaps_rollup."""
+    kib = {'pss': 0, 'uss': 0}
+    for line in text.splitlines():
+        name, _, rest = line.partition(':')
+        if name == 'Pss':
+            kib['pss'] += int(rest.split()[0])
+        elif name in ('Private_Clean', 'Private_Dirty', 'Private_Hugetlb'):
+            kib['uss'] += int(rest.split()[0])
+    return kib
 
 
 ENGINE_LIBRARY = 'libQt6WebEngineCore.so'

@@ -6,6 +6,7 @@ import unittest
 
 from report import summarize
 from running import Run
+from sampling import rollup_kib
 
 INF = math.inf
 
@@ -97,6 +98,36 @@ class HiddenTicksTest(unittest.TestCase):
                 for got, expected in zip(row.share, share):
                     self.assertAlmostEqual(got, expected)
                 self.assertIs(row.met, met)
+
+
+class RollupTest(unittest.TestCase):
+    # One process's smaps_rollup as Linux 6 writes it: its Pss_* break-down
+    # lines and its shared pages count in neither figure.
+    ROLLUP = """55d0c0a00000-7ffd5e5f1000 ---p 00000000 00:00 0                          [rollup]
+Rss:              203404 kB
+Pss:              120311 kB
+Pss_Dirty:         60020 kB
+Pss_Anon:          58000 kB
+Pss_File:          62311 kB
+Pss_Shmem:             0 kB
+Shared_Clean:     110000 kB
+Shared_Dirty:       2000 kB
+Private_Clean:     31404 kB
+Private_Dirty:     60000 kB
+Referenced:       203404 kB
+Anonymous:         58000 kB
+LazyFree:              0 kB
+AnonHugePages:      4096 kB
+ShmemPmdMapped:        0 kB
+Shared_Hugetlb:        0 kB
+Private_Hugetlb:    2048 kB
+Swap:                  0 kB
+SwapPss:               0 kB
+Locked:                0 kB
+"""
+
+    def test_pss_and_uss(self):
+        self.assertEqual(rollup_kib(self.ROLLUP), {'pss': 120311, 'uss': 31404 + 60000 + 2048})
 
 
 if __name__ == '__main__':
