@@ -52,7 +52,10 @@ int runWindows(const ChannelConfig &channel, bool softwareChosen, bool softwareP
     // Once the engine has started: nothing in its start-up can replace the
     // handlers.
     termination.emplace();
-    QObject::connect(&*termination, &TerminationSignals::received, qApp, &QCoreApplication::quit,
+    // exit(), not quit(): quit() first asks each window to close, and a
+    // window with downloads running asks the player instead. exit() also
+    // leaves the loops of dialogs and file choosers, and refuses new ones.
+    QObject::connect(&*termination, &TerminationSignals::received, qApp, [] { QCoreApplication::exit(0); },
                      Qt::QueuedConnection);
 
     return QApplication::exec();

@@ -9,9 +9,13 @@
 
 #include "app/client.h"
 #include "buildsettings.h"
+#include "browser/webpage.h"
+#include "browser/webview.h"
 #include "controls/skinbutton.h"
 #include "deadlines.h"
+#include "demooperator.h"
 #include "forms/cachecleandialog.h"
+#include "forms/downloaditem.h"
 #include "forms/gamewindow.h"
 #include "forms/launcherwindow.h"
 
@@ -79,6 +83,25 @@ QString shownDialog(GameWindow *game)
     return dialog->windowTitle();
 }
 
+// A download of the lobby's without end, started as the player would (the
+// lobby's own document, just after a key in its window): true once it is
+// running.
+bool downloadRunning(LauncherWindow *launcher)
+{
+    QTest::keyClick(launcher->windowHandle(), Qt::Key_Shift);
+    launcher->browser()->webPage()->runScript(
+        u"location.href = '%1';"_s.arg(QString::fromLatin1(DemoOperator::EndlessPath)));
+    return QTest::qWaitFor([] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            for (const DownloadItem *row : window->findChildren<DownloadItem *>()) {
+                if (row->isRunning())
+                    return true;
+            }
+        }
+        return false;
+    }, Deadline::Download);
+}
+
 // Takes `way`; what the client then shows, or nothing when the way cannot be
 // taken.
 std::optional<QString> takeWayOut(const QString &way)
@@ -104,6 +127,8 @@ std::optional<QString> takeWayOut(const QString &way)
         return taken(chooseFromMenu(game->trayMenu(), game->geometry().center(), u"trayQuitAction"_s));
     if (way == u"game-window-manager"_s)
         return taken(game->windowHandle() && game->windowHandle()->close());
+    if (way == u"start-download"_s)
+        return downloadRunning(launcher) ? std::optional<QString>(u"a download running"_s) : std::nullopt;
     if (way == u"open-cache-clean-dialog"_s) {
         game->openCacheCleanDialog();
         const QString title = shownDialog(game);

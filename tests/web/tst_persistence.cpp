@@ -89,6 +89,12 @@ const WayOut WaysOut[] = {
     {"SIGHUP (terminal gone)", Stage::Game, nullptr, nullptr, SIGHUP, true, true},
     {"SIGTERM with the cache-clean dialog open", Stage::Game, "open-cache-clean-dialog",
      "dialog '清理缓存' open", SIGTERM, true, true},
+    // The window that holds a running download asks before it closes; a
+    // signal does not wait for the player.
+    {"SIGTERM with a download running", Stage::Lobby, "start-download", "a download running", SIGTERM, true,
+     true},
+    {"SIGINT with a download running", Stage::Lobby, "start-download", "a download running", SIGINT, true,
+     true},
     // The control: no orderly end, and the cookie is lost. Without it the
     // rows above would prove nothing.
     {"SIGKILL loses it", Stage::Game, nullptr, nullptr, SIGKILL, true, false},
@@ -154,6 +160,10 @@ private:
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             env.insert(QString::fromUtf16(name), path);
         }
+        // Downloads go into the run's folders, never the user's.
+        QFile dirs(run->folders->filePath(u"XDG_CONFIG_HOME/user-dirs.dirs"_s));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write("XDG_DOWNLOAD_DIR=\"" + run->folders->filePath(u"Downloads"_s).toUtf8() + "\"\n");
         run->process->setProcessEnvironment(env);
         run->process->setProcessChannelMode(QProcess::MergedChannels);
         // A process group of its own, with the engine's helper processes, as

@@ -34,6 +34,10 @@ public:
     // seconds, so that a download can be followed and cancelled.
     static constexpr auto SlowPath = "/download/quelvard-installer-slow.bin";
     static constexpr qsizetype SlowSize = 32 * 32 * 1024;
+    // A file without end and without a length: a piece of EndlessPiece bytes
+    // about every 20 ms until the client goes or the server stops.
+    static constexpr auto EndlessPath = "/download/quelvard-endless.bin";
+    static constexpr qsizetype EndlessPiece = 64 * 1024;
     static QByteArray downloadBody(qsizetype size);
 
     // The login cookie, "name=value", that the lobby and the game set for a

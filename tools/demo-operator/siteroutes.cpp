@@ -24,6 +24,7 @@ enum class Caching { Revalidate, Day, Year };
 
 constexpr size_t SlowPieces = 32;
 constexpr auto SlowPause = std::chrono::milliseconds(125);
+constexpr auto EndlessPause = std::chrono::milliseconds(20);
 
 struct SiteFile
 {
@@ -248,7 +249,8 @@ bool SiteRoutes::serveDownload(const httplib::Request &req, httplib::Response &r
 {
     const bool patch = req.path == DemoOperator::PatchPath;
     const bool slow = req.path == DemoOperator::SlowPath;
-    if (!patch && !slow)
+    const bool endless = req.path == DemoOperator::EndlessPath;
+    if (!patch && !slow && !endless)
         return false;
     if (req.method != "GET" && req.method != "HEAD") {
         res.status = 405;
@@ -264,6 +266,18 @@ bool SiteRoutes::serveDownload(const httplib::Request &req, httplib::Response &r
     static const QByteArray slowBody = DemoOperator::downloadBody(DemoOperator::SlowSize);
     if (patch) {
         setBody(res, patchBody, "application/octet-stream");
+        return true;
+    }
+    if (endless) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [this](size_t offset, httplib::DataSink &sink) {
+            static const QByteArray piece = DemoOperator::downloadBody(DemoOperator::EndlessPiece);
+            if (offset > 0)
+                std::this_thread::sleep_for(EndlessPause);
+            if (m_stopping)
+                return false;
+            return sink.write(piece.constData(), size_t(piece.size()));
+        });
         return true;
     }
     // A piece, then a pause; a client that goes away or a server that stops
