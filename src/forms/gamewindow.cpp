@@ -8,6 +8,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/artworkpicture.h"
+#include "core/fullscreenrule.h"
 #include "core/hittest.h"
 #include "core/windowgeometry.h"
 #include "forms/cachecleandialog.h"
@@ -65,7 +66,16 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     page->allowPermission(WebPage::Permission::MouseLock);
     connect(panel, &PagePanel::titleChanged, this, &GameWindow::showTitle);
     connect(page, &QWebEnginePage::fullScreenRequested, this,
-            [this](QWebEngineFullScreenRequest request) {
+            [this, page](QWebEngineFullScreenRequest request) {
+        const bool hidden = m_hiddenToTray || isMinimized() || !isVisible();
+        const auto verdict = FullScreenRule::decide(request.toggleOn(), hidden, request.origin(), page->url());
+        if (verdict == FullScreenRule::Verdict::RefuseHidden) {
+            // The engine (Qt 6.4) leaves the page's promise unsettled.
+            request.reject();
+            return;
+        }
+        m_fullScreenNotice->setText(FullScreenRule::notice(verdict, request.origin()));
+        m_fullScreenNotice->setAccessibleName(m_fullScreenNotice->text());
         request.accept();
         setFullScreen(request.toggleOn());
     });
@@ -230,6 +240,8 @@ void GameWindow::hideToTray()
 {
     if (m_hiddenToTray)
         return;
+    // Back from the tray the window is as the player left it, not full screen.
+    leaveFullScreen();
     setHiddenToTray(true);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         m_tray->show();

@@ -109,6 +109,23 @@ private slots:
                                      "addEventListener('keydown', e => keys.push(e.key));"
                                      "addEventListener('keyup', e => keys.push('up ' + e.key));"
                                      "</script>"_s));
+        // Asks for full screen 1.5 s after a click, while the click still
+        // counts as the player's, and records how the request ended.
+        m_operator->addPage(u"/fullscreen-later.html"_s, "text/html",
+                            gamePage(u"<title>later</title><script>addEventListener('click', () => {"
+                                     " window.ended = 'clicked'; setTimeout(() => document.documentElement.requestFullscreen()"
+                                     ".then(() => { window.ended = 'entered'; },"
+                                     " () => { window.ended = 'refused'; }), 1500); });</script>"_s));
+        // A frame of another origin that fills the page and goes full screen on a click.
+        m_operator->addPage(u"/fullscreen-frame.html"_s, "text/html",
+                            "<!DOCTYPE html><title>frame</title><script>addEventListener('click',"
+                            " () => document.documentElement.requestFullscreen());</script>");
+        m_operator->addPage(u"/fullscreen-ad.html"_s, "text/html",
+                            gamePage(u"<title>ad</title><style>iframe { position: fixed; inset: 0;"
+                                     " width: 100%; height: 100%; border: 0 }</style>"_s)
+                                .replace("<p>game</p>",
+                                         u"<iframe allow=\"fullscreen\" src=\"%1/fullscreen-frame.html\"></iframe>"_s
+                                             .arg(foreignOrigin()).toUtf8()));
     }
 
     void cleanup()
@@ -372,6 +389,56 @@ private slots:
         QTest::keyClick(window, Qt::Key_A);
         QTRY_COMPARE_WITH_TIMEOUT(keysSeen(page()), pageSees, Deadline::PageLoad);
         QCOMPARE(m_window->geometry(), before);
+    }
+
+    // F9's promise holds against the page it hides: a request for full
+    // screen that comes once the window is hidden is refused.
+    void hiddenGameStaysHidden()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(loadGameAndWait(u"/fullscreen-later.html"_s));
+        QVERIFY(framesDrawn(page(), Deadline::PageLoad));
+        int requests = 0;
+        connect(page(), &QWebEnginePage::fullScreenRequested, m_window.get(),
+                [&requests] { ++requests; });
+        QWidget *input = m_window->browser()->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), u"window.ended"_s, QWebEngineScript::MainWorld),
+                                  QVariant(u"clicked"_s), Deadline::Script);
+        m_window->hideToTray();
+        QVERIFY(m_window->isHiddenToTray());
+
+        // The window's own handler has answered by the time this one runs.
+        QTRY_VERIFY2_WITH_TIMEOUT(requests > 0, qPrintable(widgetSeen(m_window)), Deadline::PageLoad);
+        QVERIFY2(!m_window->isFullScreen(), qPrintable(widgetSeen(m_window)));
+        QVERIFY(m_window->isHiddenToTray());
+        QVERIFY2(!m_window->isVisible() || m_window->isMinimized(), qPrintable(widgetSeen(m_window)));
+        QVERIFY(evaluate(page(), u"window.ended"_s, QWebEngineScript::MainWorld) != QVariant(u"entered"_s));
+    }
+
+    // A frame of another origin may go full screen, but the notice names it:
+    // it cannot pass for the game.
+    void frameOfAnotherOriginIsNamed()
+    {
+        QVERIFY(openWindow());
+        QVERIFY(loadGameAndWait(u"/fullscreen-ad.html"_s));
+        QVERIFY(framesDrawn(page(), Deadline::PageLoad));
+        QWidget *input = m_window->browser()->focusProxy();
+        QVERIFY(input);
+        // The frame loads after the page: click until it has taken one.
+        const bool entered = QTest::qWaitFor([&] {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+            return QTest::qWaitFor([&] { return m_window->isFullScreen(); }, 1000);
+        }, Deadline::PageLoad);
+        QVERIFY2(entered, qPrintable(widgetSeen(m_window)));
+        auto *notice = m_window->findChild<QLabel *>(u"fullScreenNotice"_s);
+        QVERIFY(notice && notice->isVisible());
+        const QString origin = u"localhost:%1"_s.arg(m_operator->port());
+        QVERIFY2(notice->text().startsWith(origin), qPrintable(notice->text()));
+        QVERIFY(notice->text().endsWith(u"按 Esc 退出全屏"_s));
+        QCOMPARE(notice->accessibleName(), notice->text());
+        QVERIFY(m_window->rect().contains(notice->geometry()));
     }
 };
 
