@@ -1,5 +1,6 @@
 #include "browser/downloadgate.h"
 
+#include "browser/downloadbounds.h"
 #include "browser/downloadpage.h"
 #include "browser/requestrecords.h"
 #include "browser/webpage.h"
@@ -35,6 +36,7 @@ DownloadGate::DownloadGate(QWebEngineProfile *profile, QObject *parent)
     , m_profile(profile)
     , m_input(new PlayerInput(this))
     , m_requests(new RequestRecords(this))
+    , m_bounds(new DownloadBounds(this))
 {
     profile->setUrlRequestInterceptor(m_requests);
     connect(profile, &QWebEngineProfile::downloadRequested, this, &DownloadGate::take);
@@ -195,6 +197,8 @@ void DownloadGate::start(QWebEngineDownloadRequest *download, QWebEnginePage *pa
     download->accept();
     qCInfo(lcDownloads).noquote() << "Downloading" << download->url().toDisplayString() << "into" << folder;
     emit started(download, page);
+    // After the row exists, so that a download held at once is shown held.
+    m_bounds->watch(download);
 }
 
 QString DownloadGate::savedName(const QString &folder, const QString &cleaned) const

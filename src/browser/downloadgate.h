@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class DownloadBounds;
 class QTimer;
 class QWebEngineDownloadRequest;
 class QWebEnginePage;
@@ -43,6 +44,8 @@ public:
 
     // The clock the player's input is timed by; tests hold it still.
     void setClock(PlayerInput::Clock clock);
+    // What pauses the started downloads that grow too far.
+    DownloadBounds *bounds() const { return m_bounds; }
     // Downloads refused without a question, and dropped, since the start.
     int refusedCount() const { return m_refused.total; }
     int droppedCount() const { return m_dropped.total; }
@@ -78,6 +81,7 @@ private:
     QWebEngineProfile *m_profile;
     PlayerInput *m_input;
     RequestRecords *m_requests;
+    DownloadBounds *m_bounds;
     Burst m_refused;
     Burst m_dropped;
     int m_openQuestions = 0;

@@ -1,5 +1,6 @@
 #include "forms/clientdownloads.h"
 
+#include "browser/downloadbounds.h"
 #include "browser/downloadgate.h"
 #include "core/windowgeometry.h"
 #include "forms/downloaditem.h"
@@ -8,6 +9,7 @@
 
 #include <QPointer>
 #include <QScreen>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -28,7 +30,18 @@ ClientDownloads::ClientDownloads(QWebEngineProfile *profile, QObject *parent)
     m_window->setWindowFlag(Qt::Window);
     m_window->resize(DownloadWindowSize);
     connect(m_gate, &DownloadGate::started, this, [this](QWebEngineDownloadRequest *download, QWebEnginePage *page) {
-        emit started(shelfOf(page)->add(download));
+        DownloadItem *row = shelfOf(page)->add(download);
+        DownloadBounds *bounds = m_gate->bounds();
+        connect(bounds, &DownloadBounds::held, row, [row, download](QWebEngineDownloadRequest *held, const QString &why) {
+            if (held == download)
+                row->askToGoOn(why);
+        });
+        connect(row, &DownloadItem::goOnAllowed, bounds,
+                [bounds, download = QPointer<QWebEngineDownloadRequest>(download)] {
+            if (download)
+                bounds->goOn(download);
+        });
+        emit started(row);
     });
     connect(m_gate, &DownloadGate::failed, this, [this](const QString &name, const QString &why, QWebEnginePage *page) {
         emit started(shelfOf(page)->addFailure(name, why));
@@ -50,6 +63,11 @@ ClientDownloads::~ClientDownloads() = default;
 void ClientDownloads::setClock(PlayerInput::Clock clock)
 {
     m_gate->setClock(std::move(clock));
+}
+
+void ClientDownloads::setLimits(const DownloadBound::Limits &limits)
+{
+    m_gate->bounds()->setLimits(limits);
 }
 
 int ClientDownloads::refusedCount() const

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browser/playerinput.h"
+#include "core/downloadbound.h"
 
 class DownloadGate;
 class DownloadItem;
@@ -33,6 +34,8 @@ public:
     DownloadShelf *window() const { return m_window.get(); }
     // The clock the player's input is timed by; tests hold it still.
     void setClock(PlayerInput::Clock clock);
+    // The bounds past which a running download waits for the player.
+    void setLimits(const DownloadBound::Limits &limits);
     // Downloads refused without a question, and dropped, since the start.
     int refusedCount() const;
     int droppedCount() const;

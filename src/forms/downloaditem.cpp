@@ -99,8 +99,25 @@ void DownloadItem::cancel()
         m_download->cancel();
 }
 
+void DownloadItem::askToGoOn(const QString &why)
+{
+    if (!isRunning())
+        return;
+    m_heldFor = why;
+    m_ui->allowButton->setText(u"继续下载"_s);
+    m_ui->allowButton->show();
+    m_ui->statusLabel->setText(why);
+}
+
 void DownloadItem::allow()
 {
+    if (isHeld()) {
+        m_heldFor.clear();
+        m_ui->allowButton->hide();
+        emit goOnAllowed();
+        showState();
+        return;
+    }
     if (!m_asking)
         return;
     m_asking = false;
@@ -130,6 +147,10 @@ void DownloadItem::showState()
     switch (m_download->state()) {
     case QWebEngineDownloadRequest::DownloadRequested:
     case QWebEngineDownloadRequest::DownloadInProgress:
+        if (isHeld()) {
+            m_ui->statusLabel->setText(m_heldFor);
+            return;
+        }
         if (total > 0) {
             m_ui->progressBar->setRange(0, 1000);
             m_ui->progressBar->setValue(int(qBound(qint64(0), received * 1000 / total, qint64(1000))));
@@ -182,6 +203,7 @@ void DownloadItem::resizeEvent(QResizeEvent *event)
 void DownloadItem::end(const QString &status)
 {
     m_ended = true;
+    m_heldFor.clear();
     if (std::exchange(m_asking, false))
         emit questionEnded();
     m_ui->allowButton->hide();

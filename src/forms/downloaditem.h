@@ -37,6 +37,10 @@ public:
     // Cancels a running download, or refuses what the row asks.
     void cancel();
     bool isAsking() const { return m_asking; }
+    // The running download was paused for `why`: the row asks whether to go
+    // on (继续下载) or cancel.
+    void askToGoOn(const QString &why);
+    bool isHeld() const { return !m_heldFor.isEmpty(); }
     // Done one way or another: only its line and the remove button are left.
     bool hasEnded() const { return m_ended; }
 
@@ -45,6 +49,8 @@ protected:
 
 signals:
     void allowed();
+    // The player said to go on with a held download.
+    void goOnAllowed();
     // The question is over: allowed, refused, or its row gone.
     void questionEnded();
 
@@ -64,6 +70,8 @@ private:
     QString m_folder;
     // The whole name; the label shows what fits.
     QString m_fileName;
+    // Why the running download is held, while it is.
+    QString m_heldFor;
     bool m_ended = false;
     bool m_asking = false;
 };

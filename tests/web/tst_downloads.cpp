@@ -2,6 +2,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
+#include "core/downloadbound.h"
 #include "core/downloadrule.h"
 #include "deadlines.h"
 #include "demooperator.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -37,6 +39,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(DownloadBound::Limits)
 
 namespace {
 
@@ -1057,6 +1061,69 @@ private slots:
         QTest::mouseClick(item->findChild<QPushButton *>(u"openFolderButton"_s), Qt::LeftButton);
         QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(QDir(folder()).absolutePath())});
         QVERIFY(QFileInfo(desktop.opened.at(0).toLocalFile()).isDir());
+    }
+    // A body without end is paused before it goes past a bound, with the
+    // reason in its row; only the player's 继续下载 resumes it, and past the
+    // size it then goes on, while a disk still short of space holds it again.
+    void downloadHeldAtItsBound_data()
+    {
+        QTest::addColumn<DownloadBound::Limits>("limits");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<bool>("goesOn"); // after the player's 继续下载
+
+        constexpr qint64 MiB = qint64(1) << 20;
+        // Nothing kept free: only the size counts.
+        QTest::newRow("grows past 1 MiB: held until the player says")
+            << DownloadBound::Limits{0, 0, MiB} << u"已暂停：这个文件已超过"_s << true;
+        // More kept free than any disk of the test's has.
+        QTest::newRow("would leave less free than kept: held, and again after 继续下载")
+            << DownloadBound::Limits{qint64(1) << 60, 5, qint64(1) << 60} << u"已暂停：下载文件夹所在的磁盘只剩"_s
+            << false;
+    }
+
+    void downloadHeldAtItsBound()
+    {
+        QFETCH(DownloadBound::Limits, limits);
+        QFETCH(QString, says);
+        QFETCH(bool, goesOn);
+        constexpr qint64 MiB = qint64(1) << 20;
+
+        m_downloads->setLimits(limits);
+        QPointer<QWebEngineDownloadRequest> request;
+        connect(m_profile->profile(), &QWebEngineProfile::downloadRequested, m_downloads.get(),
+                [&request](QWebEngineDownloadRequest *download) { request = download; });
+        WebPage *page = openLauncherPage();
+        QVERIFY(page);
+        DownloadItem *item = startDownload(page, DemoOperator::EndlessPath);
+        QVERIFY(item);
+        QTRY_VERIFY2_WITH_TIMEOUT(item->isHeld(), qPrintable(item->statusText()), Deadline::Download);
+        QVERIFY2(item->statusText().startsWith(says), qPrintable(item->statusText()));
+        QVERIFY(request);
+        QTRY_VERIFY2_WITH_TIMEOUT(request->isPaused(), qPrintable(u"state %1"_s.arg(int(request->state()))),
+                                  Deadline::Download);
+        QVERIFY(item->isRunning());
+        auto *goOn = item->findChild<QPushButton *>(u"allowButton"_s);
+        QVERIFY(goOn && goOn->isVisibleTo(item));
+        QCOMPARE(goOn->text(), u"继续下载"_s);
+        const qint64 heldAt = request->receivedBytes();
+        // Near the bound: the engine tells its progress in steps (the body
+        // comes at about 3 MiB/s), never the body without end.
+        if (goesOn)
+            QVERIFY2(heldAt < limits.askAboveBytes + 8 * MiB, qPrintable(QString::number(heldAt)));
+
+        QTest::mouseClick(goOn, Qt::LeftButton);
+        if (goesOn) {
+            QTRY_VERIFY2_WITH_TIMEOUT(request->receivedBytes() > heldAt + 4 * DemoOperator::EndlessPiece,
+                                      qPrintable(item->statusText()), Deadline::Download);
+            QVERIFY(!item->isHeld());
+            QVERIFY2(item->statusText().startsWith(u"已下载"_s), qPrintable(item->statusText()));
+        } else {
+            QTRY_VERIFY2_WITH_TIMEOUT(item->isHeld(), qPrintable(item->statusText()), Deadline::Download);
+            QTRY_VERIFY2_WITH_TIMEOUT(request->isPaused(), "resumed", Deadline::Download);
+            QVERIFY2(item->statusText().startsWith(says), qPrintable(item->statusText()));
+        }
+        item->cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(item->statusText(), Cancelled, Deadline::Download);
     }
 };
 
