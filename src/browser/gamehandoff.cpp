@@ -50,6 +50,11 @@ bool GameHandOff::take(const QString &address, const QUrl &sender)
         qCInfo(lcHandOff).noquote() << "Ignored a request for the game from" << sender.toString()
                                     << "whose game address is not a web address";
         return false;
+    case HandOff::Verdict::TooLong:
+        qCWarning(lcHandOff).noquote() << "Refused a request for the game from" << sender.toString()
+                                       << "whose game address is" << address.size()
+                                       << "characters long, more than the engine loads";
+        return false;
     case HandOff::Verdict::Accepted:
         break;
     }

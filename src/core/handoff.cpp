@@ -42,5 +42,9 @@ HandOff decideHandOff(const ChannelConfig &channel, const QString &address, cons
     const QString gameAddress = QString::fromUtf8(*game);
     if (!isGameAddress(gameAddress))
         return {HandOff::Verdict::NotWebAddress, {}};
+    // Refused while the lobby is still there: the player stays in it and
+    // can choose again, instead of a game window that cannot load.
+    if (QUrl(gameAddress).toEncoded().size() > MaxGameAddressLength)
+        return {HandOff::Verdict::TooLong, {}};
     return {HandOff::Verdict::Accepted, gameAddress};
 }

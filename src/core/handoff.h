@@ -15,6 +15,10 @@
 inline constexpr char LoadGameMarker[] = "lient://loadgame|";
 inline constexpr qsizetype HandOffPrefixLength = sizeof(LoadGameMarker); // the marker and one character
 inline constexpr char ProductTag[] = "qvrd";
+// The longest address the engine loads (Chromium's limit, in encoded
+// characters); a longer one it refuses without a request, so the game window
+// would stay black.
+inline constexpr qsizetype MaxGameAddressLength = 2 * 1024 * 1024;
 
 // The game address that `address` (UTF-8 bytes, as delivered by the engine)
 // carries, or nothing when it carries no mark. Searches are exact and
@@ -29,6 +33,7 @@ struct HandOff
         Accepted,
         ForeignSender,  // marked, but made by a document outside the channel
         NotWebAddress,  // marked, but what it carries is no http or https address
+        TooLong,        // a game address longer than the engine loads
     };
 
     Verdict verdict = Verdict::NotMarked;

@@ -12,6 +12,7 @@ char *toString(HandOff::Verdict verdict)
     case HandOff::Verdict::Accepted: return qstrdup("Accepted");
     case HandOff::Verdict::ForeignSender: return qstrdup("ForeignSender");
     case HandOff::Verdict::NotWebAddress: return qstrdup("NotWebAddress");
+    case HandOff::Verdict::TooLong: return qstrdup("TooLong");
     }
     return qstrdup("?");
 }
@@ -115,6 +116,18 @@ private slots:
             << QString();
         QTest::newRow("channel 1: tagged address that is not a web address")
             << 1 << u"javascript:'qvrd'"_s << lobby << V::NotWebAddress << QString();
+
+        // The longest the engine loads, counted encoded: a character that
+        // must be escaped counts three times.
+        const QString base = u"http://g.example/?s="_s;
+        const QString longest = base + QString(MaxGameAddressLength - base.size(), u'a');
+        QTest::newRow("game address as long as the engine loads")
+            << 7 << u"client://loadgame|"_s + longest << lobby << V::Accepted << longest;
+        QTest::newRow("one character longer: refused")
+            << 7 << u"client://loadgame|"_s + longest + u'a' << lobby << V::TooLong << QString();
+        QTest::newRow("short enough but longer once escaped: refused")
+            << 7 << u"client://loadgame|"_s + base + QString(MaxGameAddressLength / 2, u' ') << lobby
+            << V::TooLong << QString();
     }
 
     void decide()
