@@ -8,6 +8,7 @@
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/artworkpicture.h"
+#include "controls/hoststrip.h"
 #include "core/hittest.h"
 #include "core/lobbynavigation.h"
 #include "core/pagesecurity.h"
@@ -122,10 +123,9 @@ void LauncherWindow::openLink(QString ChannelEntry::*address)
 
 void LauncherWindow::guardLobby()
 {
-    m_hostStrip = new QLabel(m_ui->lobbyPanel);
+    m_hostStrip = new HostStrip(m_ui->lobbyPanel);
     m_hostStrip->setObjectName(u"hostStrip"_s);
     m_hostStrip->setAccessibleName(u"网站"_s);
-    m_hostStrip->setTextFormat(Qt::PlainText);
     m_hostStrip->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_hostStrip->setContentsMargins(8, 3, 8, 3);
     m_hostStrip->setStyleSheet(u"#hostStrip { background-color: #f2e6c9; color: #3a2410; }"_s);
@@ -146,7 +146,7 @@ void LauncherWindow::guardLobby()
 void LauncherWindow::showHostOf(const QUrl &url)
 {
     const bool foreign = isWebAddress(url) && !isChannelPage(m_channel, url);
-    m_hostStrip->setText(foreign ? hostStripText(url) : QString());
+    m_hostStrip->setStrip(foreign ? hostStripText(url) : QString(), shownHost(url));
     m_hostStrip->setVisible(foreign);
     m_hostStrip->raise();
 }

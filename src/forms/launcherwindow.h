@@ -15,6 +15,7 @@ class LauncherWindow;
 class ClientProfile;
 class GameHandOff;
 class QLabel;
+class HostStrip;
 class WebView;
 
 // The first window the player sees: the operator's lobby page inside the
@@ -67,7 +68,7 @@ private:
     ChannelConfig m_channel;
     GameHandOff *m_handOff;
     // Says which site the lobby area shows when it is not the operator's.
-    QLabel *m_hostStrip = nullptr;
+    HostStrip *m_hostStrip = nullptr;
     QPixmap m_background;
     bool m_centred = false;
 };

@@ -4,6 +4,7 @@
 #include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
+#include "controls/hoststrip.h"
 #include "controls/pagenotices.h"
 #include "core/logging.h"
 #include "core/pagesecurity.h"
@@ -39,7 +40,7 @@ QString stripStyle(PageSecurity security)
 
 PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_hostLabel(new QLabel(this))
+    , m_hostLabel(new HostStrip(this))
     , m_opening(new QLabel(u"正在打开…"_s, this))
     , m_view(new WebView(profile, this))
     , m_downloads(new DownloadShelf(this))
@@ -49,7 +50,6 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     m_hostLabel->setObjectName(u"hostLabel"_s);
     m_hostLabel->setContentsMargins(8, 4, 8, 4);
     m_hostLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_hostLabel->setTextFormat(Qt::PlainText);
     m_opening->setObjectName(u"openingLabel"_s);
     m_opening->setAlignment(Qt::AlignCenter);
     m_opening->setStyleSheet(u"QLabel { background-color: white; color: #777777; }"_s);
@@ -138,7 +138,7 @@ void PopupBrowserWindow::setFrame(const QRect &frame, const QMargins &decoration
 void PopupBrowserWindow::updateStrip()
 {
     const QUrl url = page()->url();
-    m_hostLabel->setText(hostStripText(url, m_certificateRefused));
+    m_hostLabel->setStrip(hostStripText(url, m_certificateRefused), shownHost(url));
     m_hostLabel->setStyleSheet(stripStyle(pageSecurity(url, m_certificateRefused)));
 }
 

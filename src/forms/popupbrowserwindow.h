@@ -5,6 +5,7 @@
 
 class ClientProfile;
 class DownloadShelf;
+class HostStrip;
 class PageKeeper;
 class PageNotices;
 class QLabel;
@@ -57,7 +58,7 @@ private:
     // Where the page is: between the address strip and the downloads.
     QRect pageArea() const;
 
-    QLabel *m_hostLabel;
+    HostStrip *m_hostLabel;
     QLabel *m_opening;
     WebView *m_view;
     DownloadShelf *m_downloads;

@@ -386,6 +386,31 @@ private slots:
                                                                    address)));
     }
 
+    // A sign-in provider on a host as long as a name may be: the strip cuts
+    // its middle, never the end that names the site and its port.
+    void longHostKeepsItsEndInTheStrip()
+    {
+        QVERIFY(openLauncher(7, u"/s/wd/lobby-login.html"_s));
+        auto *strip = launcher()->findChild<QLabel *>(u"hostStrip"_s);
+        QVERIFY(strip);
+        QString host = u"127.0.0.1.quelvard-official-lobby.login.secure."_s;
+        while (host.size() + 9 + 21 <= 253)
+            host += u"aaaaaaaa."_s;
+        host += u"lobby-login.localhost"_s;
+        const QString end = u"lobby-login.localhost:%1"_s.arg(m_operator->port());
+        const QUrl provider(u"http://%1:%2/fake-login.html"_s.arg(host).arg(m_operator->port()));
+        lobby()->navigate(provider.toString());
+        QTRY_VERIFY_WITH_TIMEOUT(lobby()->url() == provider && !lobby()->isBusy(), Deadline::PageLoad);
+        QVERIFY(strip->isVisible());
+        QVERIFY2(strip->text().endsWith(end), qPrintable(strip->text()));
+        QVERIFY2(strip->fontMetrics().horizontalAdvance(strip->text()) <= strip->contentsRect().width(),
+                 qPrintable(u"%1 drawn in %2 px"_s.arg(strip->text()).arg(strip->contentsRect().width())));
+        QVERIFY(strip->parentWidget()->rect().contains(strip->geometry()));
+        QVERIFY2(strip->toolTip().endsWith(host + u':' + QString::number(m_operator->port())),
+                 qPrintable(strip->toolTip()));
+        QCOMPARE(strip->accessibleName(), strip->toolTip());
+    }
+
     // Reloading what the launcher shows is the client's own step, also on
     // another site's page (a sign-in provider reloaded after a crash).
     void reloadOfAnotherSitesPageIsTheClientsOwn()
