@@ -18,23 +18,44 @@ constexpr int PollInterval = 100;
 // does not say when it is done.
 constexpr int HttpCacheTimeout = 20000;
 
-// Runs in the client's world of the game page. Storage that a document
-// outside a secure context cannot hold does not exist for its origin.
+// Runs in the client's world of the game page: all that the game's origin
+// keeps in the browser but its cookies (the login). Cache Storage and
+// service workers exist only in a secure context. A database the game holds
+// open is told to close (versionchange) and goes once it is closed.
 const auto ClearGameStorageScript = uR"((async function () {
-    if (!window.isSecureContext)
-        return 0;
     let removed = 0;
-    if (window.caches) {
+    if (window.isSecureContext && window.caches) {
         for (const name of await caches.keys()) {
             if (await caches.delete(name))
                 ++removed;
         }
     }
-    if (navigator.serviceWorker) {
+    if (window.isSecureContext && navigator.serviceWorker) {
         for (const registration of await navigator.serviceWorker.getRegistrations()) {
             if (await registration.unregister())
                 ++removed;
         }
+    }
+    if (window.indexedDB && indexedDB.databases) {
+        for (const database of await indexedDB.databases()) {
+            removed += await new Promise(resolve => {
+                const request = indexedDB.deleteDatabase(database.name);
+                request.onsuccess = () => resolve(1);
+                request.onblocked = () => resolve(1);
+                request.onerror = () => resolve(0);
+            });
+        }
+    }
+    if (navigator.storage && navigator.storage.getDirectory) {
+        const root = await navigator.storage.getDirectory();
+        for await (const name of root.keys()) {
+            await root.removeEntry(name, { recursive: true });
+            ++removed;
+        }
+    }
+    for (const area of [localStorage, sessionStorage]) {
+        removed += area.length;
+        area.clear();
     }
     return removed;
 })())"_s;
@@ -96,7 +117,8 @@ void EngineCacheClearer::clearGameStorage(Done done)
     }
     m_gamePage->runAsyncScript(ClearGameStorageScript, [done](bool fulfilled, const QVariant &value) {
         if (fulfilled)
-            qCInfo(lcCache) << "Removed" << value.toInt() << "caches and service workers of the game";
+            qCInfo(lcCache) << "Removed" << value.toInt()
+                            << "caches, service workers, databases, files and stored items of the game";
         else
             qCWarning(lcCache).noquote() << "Clearing the game's storage failed:" << value.toString();
         done(fulfilled);

@@ -10,7 +10,7 @@ class WebPage;
 
 // What the cache-clean dialog clears. Each clear reports its outcome once,
 // later or at once; one that hangs may never report, so the caller keeps
-// its own deadline. Cookies and local storage are never touched.
+// its own deadline. Cookies (the login) are never touched.
 class CacheClearer
 {
 public:
@@ -20,7 +20,8 @@ public:
 
     // The profile's HTTP cache: every cached file of every site.
     virtual void clearHttpCache(Done done) = 0;
-    // The game origin's Cache Storage and service-worker registrations.
+    // All the game origin stores but its cookies: Cache Storage, service
+    // workers, IndexedDB, its private files, local and session storage.
     virtual void clearGameStorage(Done done) = 0;
 };
 

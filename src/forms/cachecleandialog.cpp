@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -48,6 +50,15 @@ CacheCleanDialog::CacheCleanDialog(std::unique_ptr<CacheClearer> clearer, QWidge
             m_run.flash = Outcome::Failed;
         report();
     });
+    // What each box clears, where the player and a screen reader look.
+    for (auto [box, what] : {std::pair{m_ui->browserCacheCheck,
+                                       u"清除所有网站保存在本机的网页文件（浏览器的 HTTP 缓存）。登录信息（Cookie）保留。"_s},
+                             std::pair{m_ui->flashCacheCheck,
+                                       u"清除游戏网站保存在本机的数据：IndexedDB 数据库、本地存储（localStorage）、"
+                                       "Cache Storage、Service Worker 和网站文件。登录信息（Cookie）保留。"_s}}) {
+        box->setToolTip(what);
+        box->setAccessibleDescription(what);
+    }
     connect(m_ui->confirmEdit, &QLineEdit::textChanged, this, &CacheCleanDialog::updateCleanButton);
     connect(m_ui->cleanButton, &QPushButton::clicked, this, &CacheCleanDialog::startRun);
 }

@@ -167,6 +167,12 @@ private slots:
         QVERIFY(lines().isEmpty());
         QCOMPARE(flashCheck()->text(), u"清理Flash缓存"_s);
         QCOMPARE(browserCheck()->text(), u"清理浏览器缓存"_s);
+        // Each box says what it clears, and that the login stays.
+        for (QCheckBox *box : {flashCheck(), browserCheck()}) {
+            QVERIFY2(box->toolTip().contains(u"登录信息（Cookie）保留"_s), qPrintable(box->toolTip()));
+            QCOMPARE(box->accessibleDescription(), box->toolTip());
+        }
+        QVERIFY2(flashCheck()->toolTip().contains(u"IndexedDB"_s), qPrintable(flashCheck()->toolTip()));
         QCOMPARE(cleanButton()->text(), u"清理缓存"_s);
         QCOMPARE(child<QLabel>(u"warningLabel")->text(),
                  u"该操作会删除缓存中所有的文件和状态，是否继续清理缓存？"_s);

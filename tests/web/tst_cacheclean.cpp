@@ -1,7 +1,8 @@
 // The cache-clean dialog with the real engine and the demo operator: the
 // player's stale game files are fetched again after a browser-cache run, the
-// game origin's Cache Storage and service workers go with a Flash run, and
-// the login (cookies) and local storage stay through both.
+// game origin's stored data (Cache Storage, service workers, IndexedDB,
+// local storage) goes with a Flash run, and the login (cookies) stays
+// through both.
 
 #include "browser/clientprofile.h"
 #include "browser/webpage.h"
@@ -41,13 +42,29 @@ const auto StorageProbe = uR"((async () => {
         workers: workers.length,
         cookie: document.cookie,
         stored: localStorage.getItem('progress'),
+        databases: (await indexedDB.databases()).length,
     });
 })())"_s;
 
 const auto ServiceWorkerGame = uR"(<!DOCTYPE html><title>worker game</title><script>
 document.cookie = 'session=abc; max-age=3600; path=/';
 localStorage.setItem('progress', 'level 7');
+// Held open, as a game keeps its save; closed when another tab deletes it.
+const saved = new Promise((resolve, reject) => {
+    const request = indexedDB.open('save', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('slots');
+    request.onsuccess = () => {
+        const db = request.result;
+        db.onversionchange = () => db.close();
+        const write = db.transaction('slots', 'readwrite');
+        write.objectStore('slots').put(new Uint8Array(4096), 'slot1');
+        write.oncomplete = resolve;
+        write.onerror = reject;
+    };
+    request.onerror = reject;
+});
 Promise.all([
+    saved,
     caches.open('game-assets-v1').then(c => c.put('/assets/level7.bin', new Response('level data'))),
     navigator.serviceWorker.register('/sw.js').then(() => navigator.serviceWorker.ready),
 ]).then(() => { document.title = 'ready'; }, e => { document.title = 'failed: ' + e; });
@@ -194,13 +211,15 @@ private slots:
                  qPrintable(u"a cache clear that timed out was told as: "_s + said.join(u" / "_s)));
     }
 
-    void flashRunClearsTheGamesStorageOnly()
+    void flashRunClearsTheGamesStoredDataButTheLogin()
     {
         QVERIFY(loadGame(u"/worker-game.html"_s));
         QTRY_COMPARE_WITH_TIMEOUT(page()->title(), u"ready"_s, Deadline::PageLoad);
         const QJsonObject before = probeStorage();
         QCOMPARE(before.value(u"caches"_s).toInt(), 1);
         QCOMPARE(before.value(u"workers"_s).toInt(), 1);
+        QCOMPARE(before.value(u"databases"_s).toInt(), 1);
+        QCOMPARE(before.value(u"stored"_s).toString(), u"level 7"_s);
 
         // The default boxes: Flash only.
         QCOMPARE(runDialog(false, true), QStringList{u"Flash缓存清理成功！"_s});
@@ -208,9 +227,10 @@ private slots:
         const QJsonObject after = probeStorage();
         QCOMPARE(after.value(u"caches"_s).toInt(), 0);
         QCOMPARE(after.value(u"workers"_s).toInt(), 0);
+        QCOMPARE(after.value(u"databases"_s).toInt(), 0);
+        QVERIFY2(after.value(u"stored"_s).isNull(), qPrintable(after.value(u"stored"_s).toString()));
         QVERIFY2(after.value(u"cookie"_s).toString().split(u"; "_s).contains(u"session=abc"_s),
                  qPrintable(after.value(u"cookie"_s).toString()));
-        QCOMPARE(after.value(u"stored"_s).toString(), u"level 7"_s);
     }
 
     void flashRunWithoutAGameHasNothingToClear()
