@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -83,6 +84,13 @@ ClientProfile::ClientProfile(QObject *parent)
     // remembered for the next one.
     m_profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::AskEveryTime);
 #endif
+
+    // A frame of another site than the page it is in (an ad) keeps and sends
+    // no cookies, as browsers now do: it cannot follow the player across
+    // runs. The pages' own cookies (the login, a sign-in provider's while
+    // the launcher shows it) are first-party and kept.
+    m_profile->cookieStore()->setCookieFilter(
+        [](const QWebEngineCookieStore::FilterRequest &request) { return !request.thirdParty; });
 
     QWebEngineSettings *settings = m_profile->settings();
     // Unknown schemes would otherwise be handed to the desktop (xdg-open).
