@@ -89,6 +89,16 @@ void PopupWindows::open(QWebEngineNewWindowRequest &request, QWebEnginePage *ope
         emit refused(url);
         return;
     }
+    // A page whose window the player hid (the game in the tray, the
+    // launcher while the game runs) brings nothing up over the desktop,
+    // even within the few seconds its last click still counts.
+    const QWebEngineView *shownIn = QWebEngineView::forPage(opener);
+    if (shownIn && (!shownIn->window()->isVisible() || shownIn->window()->isMinimized())) {
+        qCInfo(lcPopups).noquote() << "Refused a pop-up for" << url.toDisplayString()
+                                   << "from a page whose window is hidden";
+        emit refused(url);
+        return;
+    }
     m_windows.removeAll(nullptr);
     if (m_windows.size() >= MaxOpen) {
         qCInfo(lcPopups).noquote() << "Refused a pop-up for" << url.toDisplayString() << "while"

@@ -161,6 +161,10 @@ private slots:
                                   u"Asks"_s));
         page(u"/click-opens.html"_s,
              clickPage(u"window.result = String(window.open('%1'));"_s.arg(target)));
+        // Opens 1.5 s after the click, while the click still counts.
+        page(u"/click-opens-later.html"_s,
+             clickPage(u"setTimeout(function () { window.result = String(window.open('%1')); }, 1500);"_s
+                           .arg(target)));
         // The usual way to open a payment window: a blank window on the click,
         // its address once an answer has come (here: the address after '#').
         page(u"/click-opens-blank.html"_s,
@@ -183,21 +187,29 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("click");
+        QTest::addColumn<bool>("hide"); // the opener's window, just after the click
         QTest::addColumn<QString>("result"); // what the page's window.open() gave
         QTest::addColumn<bool>("opens");
 
         QTest::newRow("page script without a gesture: no window")
-            << u"/opens-on-load.html"_s << false << u"null"_s << false;
+            << u"/opens-on-load.html"_s << false << false << u"null"_s << false;
         QTest::newRow("frame from another host without a gesture: no window")
-            << u"/with-opening-frame.html"_s << false << u"frame opened: null"_s << false;
+            << u"/with-opening-frame.html"_s << false << false << u"frame opened: null"_s << false;
         QTest::newRow("the player's click: the window opens")
-            << u"/click-opens.html"_s << true << u"[object Window]"_s << true;
+            << u"/click-opens.html"_s << true << false << u"[object Window]"_s << true;
+        // The engine has made the window's page by the time the client
+        // refuses to show it: the page holds a window that goes nowhere.
+        QTest::newRow("the player's click, then the window hidden (F9): no window")
+            << u"/click-opens-later.html"_s << true << true << u"[object Window]"_s << false;
+        QTest::newRow("the player's click, opened later while shown: the window opens (control)")
+            << u"/click-opens-later.html"_s << true << false << u"[object Window]"_s << true;
     }
 
     void windowsOpenOnTheGestureOnly()
     {
         QFETCH(QString, path);
         QFETCH(bool, click);
+        QFETCH(bool, hide);
         QFETCH(QString, result);
         QFETCH(bool, opens);
 
@@ -206,6 +218,8 @@ private slots:
         QVERIFY(page);
         if (click)
             QVERIFY(clickInOpener());
+        if (hide)
+            m_opener->hide();
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"window.result"_s, QWebEngineScript::MainWorld).toString(),
                                   result, Deadline::PageLoad);
         if (!opens) {

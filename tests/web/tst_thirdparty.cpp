@@ -3,11 +3,10 @@
 // same pages shown as the page itself (a sign-in provider on another site,
 // which redirects back to the lobby) keep theirs, and the lobby its login.
 
-#include "browser/clientprofile.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "deadlines.h"
-#include "demooperator.h"
+#include "operatorfixture.h"
 #include "webtest.h"
 
 #include <QSignalSpy>
@@ -39,16 +38,12 @@ const QByteArray Tracker = "<!DOCTYPE html><title>tracker</title><script>"
 
 } // namespace
 
-class TestThirdParty : public QObject
+class TestThirdParty : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
     std::unique_ptr<WebView> m_view;
-
-    QString foreign() const { return u"http://localhost:%1"_s.arg(m_operator->port()); }
     WebPage *page() const { return m_view->webPage(); }
 
     bool load(const QString &address)
@@ -82,11 +77,8 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         m_operator->addPage(u"/tp/pixel.png"_s, "image/png", QByteArray());
-        m_profile = std::make_unique<ClientProfile>();
     }
 
     void init()
@@ -101,13 +93,10 @@ private slots:
     {
         m_view.reset();
         m_profile->profile()->cookieStore()->deleteAllCookies();
+        closeWindows();
     }
 
-    void cleanupTestCase()
-    {
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void frameOfAnotherSiteKeepsNothing_data()
     {
@@ -144,10 +133,10 @@ private slots:
                 const QString lobby = u"/tp/lobby.html?%1-%2"_s.arg(key, run);
                 m_operator->addPage(lobby, "text/html",
                                     (u"<!DOCTYPE html><title>lobby</title><iframe src=\"%1%2\"></iframe>"_s
-                                         .arg(foreign(), tracker)).toUtf8());
+                                         .arg(foreignOrigin(), tracker)).toUtf8());
                 QVERIFY(load(m_operator->url(lobby).toString()));
             } else {
-                QVERIFY(load(foreign() + tracker));
+                QVERIFY(load(foreignOrigin() + tracker));
             }
             seen = seenBy(u"%1-%2"_s.arg(key, run));
             QVERIFY2(seen.first != u"<no request>"_s, qPrintable(run + u": the tracker asked for nothing"_s));
@@ -167,7 +156,7 @@ private slots:
     {
         m_operator->addPage(u"/tp/own.html"_s, "text/html",
                             (u"<!DOCTYPE html><title>own</title><iframe src=\"%1/tp/tracker.html?own-ad\"></iframe>"
-                             "<img src=\"/tp/pixel.png?own\">"_s.arg(foreign())).toUtf8(),
+                             "<img src=\"/tp/pixel.png?own\">"_s.arg(foreignOrigin())).toUtf8(),
                             {{"Set-Cookie", "login=player; Path=/; Max-Age=3600; SameSite=Lax"}});
         m_operator->addPage(u"/tp/tracker.html?own-ad"_s, "text/html", Tracker);
         QVERIFY(load(m_operator->url(u"/tp/own.html"_s).toString()));
