@@ -1,6 +1,7 @@
 #include "browser/gamehandoff.h"
 
 #include "browser/mainframeguard.h"
+#include "browser/pagedialogs.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/handoff.h"
@@ -68,7 +69,7 @@ bool GameHandOff::take(const QString &address, const QUrl &sender)
     // The launcher goes: no one would see what the lobby shows or asks as
     // it is left, and a dialog waiting for an answer would hold the engine,
     // the game's load included.
-    page->leaveUnattended();
+    page->dialogs()->leaveUnattended();
     // The game's request goes out first: showing a window takes a while,
     // and the request need not wait for it.
     emit gameRequested(request.gameAddress);

@@ -1,5 +1,6 @@
 #include "browser/pagekeeper.h"
 
+#include "browser/pagedialogs.h"
 #include "browser/webpage.h"
 #include "core/logging.h"
 #include "platform/processend.h"
@@ -28,7 +29,7 @@ PageKeeper::PageKeeper(WebPage *page, FailedLoads failedLoads, const QString &pa
     connect(m_pulse, &QTimer::timeout, this, &PageKeeper::checkResponsiveness);
     m_pulse->start();
     // Time spent waiting on the player is no silence.
-    connect(page, &WebPage::dialogOpened, this, [this] { m_probe.pause(); });
+    connect(page->dialogs(), &PageDialogs::opened, this, [this] { m_probe.pause(); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
         onRenderProcessTerminated(status);
@@ -218,7 +219,7 @@ void PageKeeper::setResponsivenessCheck(std::chrono::milliseconds interval, std:
 void PageKeeper::checkResponsiveness()
 {
     // A page that loads is asked too: it may hang before its load ends.
-    const bool watched = m_inUse && (!m_shown || m_shown()) && !m_showingError && !m_page->isShowingDialog()
+    const bool watched = m_inUse && (!m_shown || m_shown()) && !m_showingError && !m_page->dialogs()->isOpen()
         && m_page->lifecycleState() == QWebEnginePage::LifecycleState::Active;
     if (!watched) {
         m_probe.pause();

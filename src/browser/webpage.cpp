@@ -3,16 +3,14 @@
 #include "browser/clientprofile.h"
 #include "browser/mainframeguard.h"
 #include "browser/navigationbridge.h"
+#include "browser/pagedialogs.h"
 #include "browser/scriptreplies.h"
-#include "core/logging.h"
 #include "core/pagerules.h"
 #include "core/pagesecurity.h"
 
-#include <QCoreApplication>
 #include <QWebEngineSettings>
 
 #include <QWebChannel>
-#include <QWebEngineView>
 
 #include <optional>
 
@@ -23,6 +21,7 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     , m_clientProfile(profile)
     , m_bridge(new NavigationBridge(this, ClientWorld))
     , m_guard(new MainFrameGuard(this, m_bridge))
+    , m_dialogs(new PageDialogs(this, profile))
 {
     s_livePages.append(this);
     auto *replies = new ScriptReplies(this);
@@ -30,7 +29,6 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
     connect(replies, &ScriptReplies::replied, this, &WebPage::settleScript);
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_busy = true;
-        m_dialogsStopped = false;
         // Their document is going: no answer will come.
         abandonScripts();
         endWindowGrants();
@@ -56,6 +54,8 @@ WebPage::WebPage(ClientProfile &profile, QObject *parent)
 WebPage::~WebPage()
 {
     *m_alive = false;
+    // A dialog still waiting returns to nothing.
+    delete m_dialogs;
     s_livePages.removeOne(this);
 }
 
@@ -66,7 +66,7 @@ const QList<WebPage *> &WebPage::livePages()
 
 void WebPage::navigate(const QString &address)
 {
-    m_unattended = false;
+    m_dialogs->attend();
     const QUrl url(address);
     if (url.isValid() && !url.isRelative()) {
         startLoad(url);
@@ -234,23 +234,6 @@ void WebPage::answerPermission(const QUrl &origin, Feature feature)
 }
 #endif
 
-void WebPage::leaveUnattended()
-{
-    m_unattended = true;
-    emit dialogDismissRequested();
-}
-
-PageAnswer WebPage::unattendedAnswer(const PageQuestion &question)
-{
-    // The engine asks its question before a page is left as a confirm, in
-    // these words.
-    static const QString leaveQuestion = QCoreApplication::translate(
-        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
-    PageAnswer answer;
-    answer.accepted = question.kind == PageQuestion::Kind::Confirm && question.message == leaveQuestion;
-    return answer;
-}
-
 void WebPage::runWindowScript(const QString &script, const QUrl &address)
 {
     // The engine asks the setting when the request arrives, before the
@@ -288,49 +271,21 @@ void WebPage::followWindowGrants()
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, m_windowGrants.anyOpen());
 }
 
-PageAnswer WebPage::showDialog(PageQuestion question)
-{
-    if (m_unattended)
-        return unattendedAnswer(question);
-    // Dialogs one after another: offer to stop them, as browsers do.
-    constexpr qint64 QuickSuccessionMs = 5000;
-    QWebEngineView *view = QWebEngineView::forPage(this);
-    // A copy: the asker waits in an event loop, where it may be replaced.
-    const PageQuestionAsker ask = m_clientProfile.questionAsker();
-    if (m_dialogsStopped || !view || !ask)
-        return {};
-    question.offerToStop = m_lastDialogClosed.isValid() && m_lastDialogClosed.elapsed() < QuickSuccessionMs;
-    m_dialogOpen = true;
-    emit dialogOpened();
-    const auto alive = m_alive;
-    const PageAnswer answer = ask(view, question);
-    if (!*alive)
-        return {};
-    m_dialogOpen = false;
-    m_lastDialogClosed.start();
-    emit dialogClosed();
-    if (answer.stopDialogs) {
-        qCInfo(lcNavigation).noquote() << "The player stopped the dialogs of" << url().toDisplayString();
-        m_dialogsStopped = true;
-    }
-    return answer;
-}
-
 void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &message)
 {
-    showDialog({PageQuestion::Kind::Alert, securityOrigin, message, {}, false});
+    m_dialogs->ask({PageQuestion::Kind::Alert, securityOrigin, message, {}, false});
 }
 
 bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &message)
 {
-    return showDialog({PageQuestion::Kind::Confirm, securityOrigin, message, {}, false}).accepted;
+    return m_dialogs->ask({PageQuestion::Kind::Confirm, securityOrigin, message, {}, false}).accepted;
 }
 
 bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
                                const QString &defaultValue, QString *result)
 {
     const PageAnswer answer =
-        showDialog({PageQuestion::Kind::Prompt, securityOrigin, message, defaultValue, false});
+        m_dialogs->ask({PageQuestion::Kind::Prompt, securityOrigin, message, defaultValue, false});
     if (answer.accepted && result)
         *result = answer.text;
     return answer.accepted;

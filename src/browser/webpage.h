@@ -1,9 +1,7 @@
 #pragma once
 
-#include "browser/pagequestion.h"
 #include "core/windowgrants.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QWebEnginePage>
@@ -19,6 +17,7 @@
 class ClientProfile;
 class MainFrameGuard;
 class NavigationBridge;
+class PageDialogs;
 
 // A page of the client: the operations and events the windows steer pages with.
 //
@@ -81,16 +80,8 @@ public:
     // Where the main frame may go, and who acts on its navigations.
     MainFrameGuard *guard() const { return m_guard; }
 
-    // A JavaScript dialog of the page's is open (it waits for the player).
-    bool isShowingDialog() const { return m_dialogOpen; }
-    // Declines the open dialog, if any.
-    void dismissDialog() { emit dialogDismissRequested(); }
-    // The client leaves the page where no one sees it (the lobby after the
-    // hand-off): the open dialog is declined, and until the client loads the
-    // page again its dialogs are answered at once, unseen. Its question
-    // before it is left is answered "leave"; a confirm or prompt is
-    // declined.
-    void leaveUnattended();
+    // The page's JavaScript dialogs.
+    PageDialogs *dialogs() const { return m_dialogs; }
 
     // Runs the client's `script`, which opens `address` in a new window
     // without the player's gesture. The page may open that one window, once,
@@ -121,12 +112,6 @@ signals:
     void documentComplete();
     // Any load ended, whether it succeeded, failed or was stopped.
     void loadEnded();
-    void dialogOpened();
-    // The dialog is answered; the engine still waits in the page until the
-    // call that showed it returns.
-    void dialogClosed();
-    void dialogDismissRequested();
-
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -142,11 +127,6 @@ private:
 #else
     void answerPermission(const QUrl &origin, Feature feature);
 #endif
-    // Asks the player in the page's window; declined while the player has
-    // stopped the page's dialogs.
-    PageAnswer showDialog(PageQuestion question);
-    // What a dialog of a page left unattended is answered.
-    static PageAnswer unattendedAnswer(const PageQuestion &question);
     // The window scripts' grants end with the document they were for.
     void endWindowGrants();
     void followWindowGrants();
@@ -160,16 +140,12 @@ private:
     int m_lastScriptId = 0;
     QList<Permission> m_allowedPermissions;
     MainFrameGuard *m_guard;
+    PageDialogs *m_dialogs;
     Kind m_kind = Kind::Window;
     bool m_busy = false;
-    bool m_dialogOpen = false;
-    bool m_unattended = false;
     WindowGrants m_windowGrants;
     // Set by the first window script: from then on the grants decide.
     bool m_windowGrantsInUse = false;
-    // Until the page loads again.
-    bool m_dialogsStopped = false;
-    QElapsedTimer m_lastDialogClosed;
     // Script callbacks still pending when the page goes are called during its
     // destruction; they check this first.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

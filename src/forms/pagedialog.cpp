@@ -1,5 +1,6 @@
 #include "forms/pagedialog.h"
 
+#include "browser/pagedialogs.h"
 #include "browser/webpage.h"
 #include "core/dialogtext.h"
 
@@ -137,7 +138,7 @@ PageDialog::Answer PageDialog::ask(QWebEngineView *view, const Question &questio
     connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
     connect(view->page(), &QWebEnginePage::loadStarted, &loop, &QEventLoop::quit);
     if (auto *page = qobject_cast<WebPage *>(view->page()))
-        connect(page, &WebPage::dialogDismissRequested, &loop, &QEventLoop::quit);
+        connect(page->dialogs(), &PageDialogs::dismissRequested, &loop, &QEventLoop::quit);
     loop.exec();
 
     if (guardedView)

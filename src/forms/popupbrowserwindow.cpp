@@ -1,6 +1,7 @@
 #include "forms/popupbrowserwindow.h"
 
 #include "browser/mainframeguard.h"
+#include "browser/pagedialogs.h"
 #include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
@@ -185,12 +186,12 @@ void PopupBrowserWindow::closeEvent(QCloseEvent *event)
 {
     // The window goes once its page's dialog has given up waiting: the page
     // must not go while the engine waits in it.
-    if (page()->isShowingDialog()) {
+    if (page()->dialogs()->isOpen()) {
         event->ignore();
         // Queued: by then the engine has left the page's call.
-        connect(page(), &WebPage::dialogClosed, this, &QWidget::close,
+        connect(page()->dialogs(), &PageDialogs::closed, this, &QWidget::close,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection | Qt::SingleShotConnection));
-        page()->dismissDialog();
+        page()->dialogs()->dismiss();
         return;
     }
     // Its downloads' rows go with it: none may run on unseen.

@@ -1,3 +1,4 @@
+#include "browser/pagedialogs.h"
 #include "clientwindows.h"
 #include "deadlines.h"
 #include "forms/pagedialog.h"
@@ -312,9 +313,9 @@ private slots:
         game()->show();
         game()->loadGame(m_operator->url(u"/alert-loop.html"_s).toString());
 
-        QTRY_VERIFY2_WITH_TIMEOUT(next == steps.size() && !gamePage()->isShowingDialog(),
+        QTRY_VERIFY2_WITH_TIMEOUT(next == steps.size() && !gamePage()->dialogs()->isOpen(),
                                   qPrintable(u"%1 of %2 steps done%3"_s.arg(next).arg(steps.size()).arg(
-                                      gamePage()->isShowingDialog() ? u", a dialog showing"_s : QString())),
+                                      gamePage()->dialogs()->isOpen() ? u", a dialog showing"_s : QString())),
                                   90000);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u"; "_s)));
     }

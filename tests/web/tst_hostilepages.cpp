@@ -1,3 +1,4 @@
+#include "browser/pagedialogs.h"
 #include "browser/pagekeeper.h"
 #include "clientwindows.h"
 #include "controls/skinbutton.h"
@@ -217,8 +218,8 @@ private slots:
         deadline.setSingleShot(true);
         connect(&deadline, &QTimer::timeout, this, [&] {
             gameRequestsByDeadline = m_operator->requestCount(u"/game.html"_s, "GET");
-            dialogWaited = lobby()->isShowingDialog();
-            lobby()->dismissDialog();
+            dialogWaited = lobby()->dialogs()->isOpen();
+            lobby()->dialogs()->dismiss();
         });
         deadline.start(Deadline::PageLoad);
         QVERIFY(clickLobby());
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(m_operator->requestCount(u"/game.html"_s, "GET"), 1);
         QVERIFY(m_client->game()->isVisible());
         QVERIFY(!launcher()->isVisible());
-        QVERIFY(!lobby()->isShowingDialog());
+        QVERIFY(!lobby()->dialogs()->isOpen());
         QVERIFY(!openDialog(launcher()));
     }
 

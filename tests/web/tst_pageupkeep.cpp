@@ -1,6 +1,7 @@
 #include "browser/clientprofile.h"
 #include "browser/pagekeeper.h"
 #include "browser/pagequestion.h"
+#include "browser/pagedialogs.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/crashpolicy.h"
@@ -346,7 +347,7 @@ private slots:
         asking = m_panel->page();
         m_panel->keeper()->setResponsivenessCheck(100ms, 1000ms, 200ms);
         connect(m_panel->keeper(), &PageKeeper::stuckChanged, this, [&](bool stuck) {
-            if (stuck && asking->isShowingDialog())
+            if (stuck && asking->dialogs()->isOpen())
                 stuckWhileAsking = true;
         });
         const QString path = u"/alerts-then-hangs.html"_s;

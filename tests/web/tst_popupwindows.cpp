@@ -1,5 +1,6 @@
 #include "app/clientsession.h"
 #include "browser/clientprofile.h"
+#include "browser/pagedialogs.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/pagesecurity.h"
@@ -587,13 +588,13 @@ private slots:
         bool closed = false;
         QTimer player;
         connect(&player, &QTimer::timeout, this, [&] {
-            if (popup && page->isShowingDialog() && !std::exchange(closed, true))
+            if (popup && page->dialogs()->isOpen() && !std::exchange(closed, true))
                 popup->close();
         });
         player.start(50);
         QTRY_VERIFY2_WITH_TIMEOUT(closed && !popup, qPrintable(u"the pop-up %1, its page %2"_s.arg(
                                                         popup && popup->isVisible() ? u"shown"_s : u"hidden"_s,
-                                                        popup && page->isShowingDialog() ? u"asking"_s
+                                                        popup && page->dialogs()->isOpen() ? u"asking"_s
                                                                                           : u"done"_s)),
                                   Deadline::UiState);
         QVERIFY(m_popups->windows().isEmpty());
