@@ -19,10 +19,11 @@ const QUrl &refusalAddress()
     return address;
 }
 
-// The origin alone, as documents name theirs.
-QUrl originOf(const QUrl &url)
+// The document that started a chain, by its origin as the client writes
+// origins; none for a document without a host (an opaque origin).
+QUrl initiatorOrigin(const QUrl &initiator)
 {
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    return shownHost(initiator).isEmpty() ? QUrl() : QUrl(shownOrigin(initiator));
 }
 
 // The client's own load, a reload or a step in history.
@@ -88,8 +89,8 @@ bool MainFrameGuard::requestStarts(const QUrl &url, bool clientStep, const QUrl 
     const QUrl redirectedFrom = std::exchange(m_redirectedFrom, QUrl());
     m_requestUnderWay = url;
     m_chainClientStep = clientStep;
-    m_chainInitiator = initiator.isEmpty() ? QUrl() : originOf(initiator);
-    const LobbyNavigation request{url, clientStep, m_chainInitiator, m_page->url(), redirectedFrom,
+    m_chainInitiator = initiatorOrigin(initiator);
+    const PageRequest request{url, clientStep, m_chainInitiator, m_page->url(), redirectedFrom,
                                   std::exchange(m_writtenAddress, QString())};
     return mayGo({Seen::Request, true, QString::fromLatin1(url.toEncoded()), m_chainInitiator, request});
 }
@@ -114,7 +115,7 @@ bool MainFrameGuard::accepts(const QUrl &url, QWebEnginePage::NavigationType typ
         if (type != QWebEnginePage::NavigationTypeRedirect || !m_requestUnderWay.isValid())
             return true;
         m_redirectedFrom = std::exchange(m_requestUnderWay, QUrl());
-        const LobbyNavigation request{url, m_chainClientStep, m_chainInitiator, m_page->url(), m_redirectedFrom, {}};
+        const PageRequest request{url, m_chainClientStep, m_chainInitiator, m_page->url(), m_redirectedFrom, {}};
         return mayGo({Seen::Request, true, address, m_chainInitiator, request});
     }
     // What the engine loads without a request: only the client may put it
@@ -123,7 +124,7 @@ bool MainFrameGuard::accepts(const QUrl &url, QWebEnginePage::NavigationType typ
                                          QWebEnginePage::NavigationTypeReload,
                                          QWebEnginePage::NavigationTypeBackForward);
     const QUrl sender = clientStep ? m_page->url() : QUrl();
-    return mayGo({Seen::Load, true, address, sender, LobbyNavigation{url, clientStep, {}, m_page->url(), {}, {}}});
+    return mayGo({Seen::Load, true, address, sender, PageRequest{url, clientStep, {}, m_page->url(), {}, {}}});
 }
 
 bool MainFrameGuard::mayGo(const Navigation &navigation)

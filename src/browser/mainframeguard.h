@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lobbynavigation.h"
+#include "core/pagerequest.h"
 
 #include <QList>
 #include <QObject>
@@ -47,7 +47,7 @@ public:
         QString address;
         QUrl sender;
         // The request as the engine tells it (Request and Load).
-        LobbyNavigation request;
+        PageRequest request;
     };
     using Decider = std::function<Verdict(const Navigation &navigation)>;
 

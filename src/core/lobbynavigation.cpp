@@ -27,14 +27,14 @@ bool isSameOrigin(const QUrl &a, const QUrl &b)
 
 namespace {
 
-bool startedByShownDocument(const LobbyNavigation &navigation)
+bool startedByShownDocument(const PageRequest &navigation)
 {
     return isSameOrigin(navigation.initiator, navigation.shownPage);
 }
 
 } // namespace
 
-bool lobbyMayShow(const ChannelConfig &channel, const LobbyNavigation &navigation)
+bool lobbyMayShow(const ChannelConfig &channel, const PageRequest &navigation)
 {
     if (navigation.clientStep)
         return true;
@@ -43,14 +43,14 @@ bool lobbyMayShow(const ChannelConfig &channel, const LobbyNavigation &navigatio
     return isChannelPage(channel, navigation.destination) || startedByShownDocument(navigation);
 }
 
-QString handOffAddress(const LobbyNavigation &navigation)
+QString handOffAddress(const PageRequest &navigation)
 {
     if (!navigation.written.isEmpty() && QUrl(navigation.written) == navigation.destination)
         return navigation.written;
     return QString::fromLatin1(navigation.destination.toEncoded());
 }
 
-QUrl handOffSender(const ChannelConfig &channel, const LobbyNavigation &navigation)
+QUrl handOffSender(const ChannelConfig &channel, const PageRequest &navigation)
 {
     if (!navigation.redirectedFrom.isEmpty() && !isChannelPage(channel, navigation.redirectedFrom))
         return navigation.redirectedFrom;

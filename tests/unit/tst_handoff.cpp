@@ -242,7 +242,7 @@ private slots:
         QFETCH(QString, redirectedFrom);
         QFETCH(bool, shown);
 
-        const LobbyNavigation navigation{QUrl(destination), clientStep, QUrl(initiator), QUrl(shownPage),
+        const PageRequest navigation{QUrl(destination), clientStep, QUrl(initiator), QUrl(shownPage),
                                          QUrl(redirectedFrom), {}};
         QCOMPARE(::lobbyMayShow(channel(7), navigation), shown);
     }
@@ -278,7 +278,7 @@ private slots:
         QFETCH(HandOff::Verdict, verdict);
 
         const QString game = u"http://g.example/qvrd/play"_s;
-        const LobbyNavigation navigation{QUrl(game), clientStep, QUrl(initiator),
+        const PageRequest navigation{QUrl(game), clientStep, QUrl(initiator),
                                          QUrl(u"http://lobby.example:8417/wd/"_s), QUrl(redirectedFrom), {}};
         const ChannelConfig direct = channel(DirectHandOffChannelId);
         QCOMPARE(decideHandOff(direct, game, ::handOffSender(direct, navigation)).verdict, verdict);
@@ -311,7 +311,7 @@ private slots:
         QFETCH(HandOff::Verdict, verdict);
 
         const QString lobby = u"http://lobby.example:8417"_s;
-        const LobbyNavigation navigation{QUrl(destination), false, QUrl(lobby), QUrl(lobby + u"/wd/"_s), {}, written};
+        const PageRequest navigation{QUrl(destination), false, QUrl(lobby), QUrl(lobby + u"/wd/"_s), {}, written};
         const ChannelConfig direct = channel(DirectHandOffChannelId);
         QCOMPARE(decideHandOff(direct, handOffAddress(navigation), ::handOffSender(direct, navigation)).verdict,
                  verdict);
