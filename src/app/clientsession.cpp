@@ -1,7 +1,8 @@
 #include "app/clientsession.h"
 
 #include "browser/clientprofile.h"
-#include "browser/gamehandoff.h"
+#include "browser/gamepage.h"
+#include "browser/lobbypage.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "forms/cachecleandialog.h"
@@ -21,20 +22,23 @@ ClientSession::ClientSession(const ChannelConfig &channel, ClientProfile &profil
     profile.setQuestionAsker(&PageDialog::ask);
     // The lobby's request goes out first, and the launcher shows while the
     // game window is still being made.
-    m_launcher = std::make_unique<LauncherWindow>(channel, profile);
+    m_launcher = std::make_unique<LauncherWindow>(std::make_unique<LobbyPage>(channel, profile));
     m_popups->watch(m_launcher->browser()->webPage());
     connect(m_launcher.get(), &LauncherWindow::exitRequested, this, &ClientSession::exitRequested);
     m_launcher->show();
 
-    m_game = std::make_unique<GameWindow>(profile);
+    m_game = std::make_unique<GameWindow>(std::make_unique<GamePage>(profile));
     m_popups->watch(m_game->browser()->webPage());
     connect(m_game.get(), &GameWindow::exitRequested, this, &ClientSession::exitRequested);
 
-    GameHandOff *handOff = m_launcher->handOff();
-    connect(handOff, &GameHandOff::gameRequested, m_game.get(), &GameWindow::loadGame);
-    connect(handOff, &GameHandOff::handedOver, m_game.get(), [game = m_game.get()] {
+    // The game's request goes out first; the launcher goes once the game
+    // window shows, so that the player is never left without a window.
+    connect(&m_launcher->lobby(), &LobbyPage::gameRequested, m_game.get(),
+            [game = m_game.get(), launcher = m_launcher.get()](const QString &address) {
+        game->gamePage().loadGame(address);
         game->show();
         game->activateWindow();
+        launcher->hide();
     });
     installGameKeys(*m_game)->cover(m_launcher.get());
     m_downloads = std::make_unique<ClientDownloads>(profile.profile());
@@ -45,7 +49,7 @@ ClientSession::~ClientSession() = default;
 KeyFilter *installGameKeys(GameWindow &game)
 {
     auto *keys = new KeyFilter([&game](const QWidget *window) {
-        return GameKeyState{game.isGameLoaded(), !game.isHiddenToTray(),
+        return GameKeyState{game.gamePage().isGameLoaded(), !game.isHiddenToTray(),
                             game.isFullScreen() && window == &game};
     }, &game);
     keys->cover(&game);

@@ -16,7 +16,9 @@ class PopupWindows;
 // The windows of one run and their wiring: the launcher, shown at once on
 // the channel's lobby; the game window, hidden until the lobby hands the game
 // over; the pop-up windows their pages open; the downloads their pages start;
-// and the client's keys in both.
+// and the client's keys in both. The hand-off: the lobby's page asks for the
+// game, the game's page loads it, the game window shows and then the
+// launcher hides.
 // The product and the tests build a run through this one class.
 class ClientSession : public QObject
 {

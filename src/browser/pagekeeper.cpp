@@ -18,7 +18,7 @@ static_assert(int(LoadErrorDomain::Certificate) == QWebEngineLoadingInfo::Certif
               && int(LoadErrorDomain::HttpStatus) == QWebEngineLoadingInfo::HttpStatusCodeDomain,
               "the rule's domains are the engine's, in its order");
 
-PageKeeper::PageKeeper(WebPage *page, FailedLoads failedLoads, const QString &pageName)
+PageKeeper::PageKeeper(WebPage *page, const QString &pageName)
     : QObject(page)
     , m_page(page)
     , m_pageName(pageName)
@@ -35,10 +35,8 @@ PageKeeper::PageKeeper(WebPage *page, FailedLoads failedLoads, const QString &pa
         onRenderProcessTerminated(status);
     });
     connect(page, &WebPage::documentComplete, this, &PageKeeper::onDocumentShown);
-    if (failedLoads == FailedLoads::Retried) {
-        followFailedLoads();
-        watchLoads();
-    }
+    followFailedLoads();
+    watchLoads();
 }
 
 void PageKeeper::followFailedLoads()
@@ -71,7 +69,7 @@ void PageKeeper::followFailedLoads()
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, [this] {
         if (!m_failedUrl.isEmpty())
-            m_page->loadAgain(m_failedUrl);
+            m_page->retry(m_failedUrl);
     });
 }
 
@@ -111,7 +109,7 @@ void PageKeeper::load(const QString &address)
 void PageKeeper::refresh()
 {
     if (m_stuck) {
-        reloadStuckPage();
+        restartRenderer();
         return;
     }
     // Nothing has been loaded yet: there is nothing to load again.
@@ -122,7 +120,7 @@ void PageKeeper::refresh()
 void PageKeeper::reload()
 {
     if (m_stuck)
-        reloadStuckPage();
+        restartRenderer();
     else
         m_page->reload();
 }
@@ -137,7 +135,7 @@ void PageKeeper::retry()
     if (m_failedUrl.isEmpty())
         m_page->reload();
     else
-        m_page->loadAgain(m_failedUrl);
+        m_page->retry(m_failedUrl);
 }
 
 void PageKeeper::onDocumentShown()
@@ -236,7 +234,7 @@ void PageKeeper::checkResponsiveness()
     setStuck(m_probe.verdict(steadyClockMs()) == ResponsivenessProbe::Verdict::Stuck);
 }
 
-void PageKeeper::reloadStuckPage()
+void PageKeeper::restartRenderer()
 {
     setStuck(false);
     m_probe.reset();

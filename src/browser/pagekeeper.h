@@ -17,10 +17,9 @@ class WebPage;
 // for it: a renderer that crashes is reloaded (a few times in a row, then
 // the page waits for a retry); a page that does not answer a no-op script in
 // time, or answers late again and again, loading or not, is reported stuck,
-// and its reload ends the stuck renderer first. A page that follows its
-// loads also counts a load whose server sends nothing, or that never
-// finishes, as failed, and tries a failed load again by itself, waiting
-// longer after each failure.
+// and its reload ends the stuck renderer first. A load whose server sends
+// nothing, or that never finishes, counts as failed, and a failed load of a
+// page in use is tried again by itself, waiting longer after each failure.
 //
 // It knows no window: the window shows its reports (the error view, the
 // stuck notice) and hands it the player's answers (retry, reload).
@@ -29,10 +28,8 @@ class PageKeeper : public QObject
     Q_OBJECT
 
 public:
-    enum class FailedLoads { Retried, ShownByEngine };
-
     // Made a child of `page`. `pageName` names the page in its messages.
-    PageKeeper(WebPage *page, FailedLoads failedLoads, const QString &pageName);
+    PageKeeper(WebPage *page, const QString &pageName);
 
     WebPage *page() const { return m_page; }
     QString pageName() const { return m_pageName; }
@@ -50,13 +47,12 @@ public:
     // a form submission comes back by GET, without the submitted data. A
     // stuck page has its renderer ended first.
     void refresh();
-    // Reloads the page as it is; a stuck page has its renderer ended first.
+    // Reloads the page as it is; a stuck page has its renderer ended first
+    // (the player's 重新加载 on the notice, a pop-up's F5).
     void reload();
     // The player's retry after an error: the failed load again, or a reload
     // after crashes, with a fresh crash count.
     void retry();
-    // Ends the stuck renderer and loads the page again.
-    void reloadStuckPage();
     // For a page that goes away: a stuck renderer goes with it, as pages
     // that share it would stay stuck behind it.
     void endStuckRenderer();
@@ -93,6 +89,8 @@ private:
     void onLoadFailed(const QUrl &url, const QString &error);
     void onDocumentShown();
     void reloadSoon();
+    // Ends the stuck renderer; the page is loaded again once it has gone.
+    void restartRenderer();
     void showError(const QString &message);
     void setStuck(bool stuck);
     void checkResponsiveness();

@@ -79,9 +79,9 @@ void WebPage::navigate(const QString &address)
             "<p>无法打开这个地址：</p><p><code>%1</code></p>"_s.arg(address.toHtmlEscaped()));
 }
 
-void WebPage::loadAgain(const QUrl &url)
+void WebPage::retry(const QUrl &failed)
 {
-    startLoad(url);
+    startLoad(failed);
 }
 
 void WebPage::startLoad(const QUrl &url)

@@ -47,9 +47,9 @@ public:
     // Starts loading `address` as given; returns at once. Text that is not an
     // absolute address shows a page saying it cannot be opened.
     void navigate(const QString &address);
-    // Loads `url` again after its load failed, and reload() the current
+    // Loads `failed` again after its load failed, and reload() the current
     // document; neither ends the page's being left unattended.
-    void loadAgain(const QUrl &url);
+    void retry(const QUrl &failed);
     void reload();
     void stop();
     void exitFullScreen();
@@ -105,7 +105,7 @@ signals:
     // started it where that is known (empty otherwise). Addresses the engine
     // does not load itself are reported too, although no navigation follows.
     void beforeNavigate(const QString &address, bool isMainFrame, const QUrl &sender);
-    // The client asked for a load (navigate, loadAgain, reload); sent before
+    // The client asked for a load (navigate, retry, reload); sent before
     // the engine has it.
     void loadAsked();
     // The top-level document finished loading successfully.

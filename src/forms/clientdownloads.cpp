@@ -2,13 +2,11 @@
 
 #include "browser/downloadbounds.h"
 #include "browser/downloadgate.h"
-#include "core/windowgeometry.h"
 #include "forms/downloaditem.h"
 #include "forms/downloadshelf.h"
 #include "forms/popupbrowserwindow.h"
 
 #include <QPointer>
-#include <QScreen>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -92,12 +90,7 @@ DownloadShelf *ClientDownloads::shelfOf(QWebEnginePage *page)
 
 void ClientDownloads::showWindow(const QWidget *near)
 {
-    if (!m_windowPlaced) {
-        m_windowPlaced = true;
-        const QScreen *screen = near ? near->screen() : m_window->screen();
-        if (screen)
-            m_window->move(firstShowPosition(m_window->size(), screen->availableGeometry()));
-    }
+    m_firstShow.place(m_window.get(), screenArea(near ? near : m_window.get()));
     m_window->show();
     m_window->raise();
 }

@@ -6,6 +6,7 @@
 
 #include "browser/playerinput.h"
 #include "core/downloadbound.h"
+#include "forms/firstshow.h"
 
 class DownloadGate;
 class DownloadItem;
@@ -50,5 +51,5 @@ private:
 
     std::unique_ptr<DownloadShelf> m_window;
     DownloadGate *m_gate;
-    bool m_windowPlaced = false;
+    FirstShow m_firstShow;
 };

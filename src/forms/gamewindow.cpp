@@ -4,6 +4,7 @@
 
 #include "browser/cacheclearer.h"
 #include "browser/clientprofile.h"
+#include "browser/gamepage.h"
 #include "browser/pagekeeper.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
@@ -38,9 +39,10 @@ constexpr std::chrono::milliseconds NoticeTime{4000};
 
 } // namespace
 
-GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
+GameWindow::GameWindow(std::unique_ptr<GamePage> game, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_ui(std::make_unique<Ui::GameWindow>())
+    , m_game(std::move(game))
 {
     m_ui->setupUi(this);
     QPalette framePalette = palette();
@@ -57,13 +59,12 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     });
     m_dragger->addCaption(m_ui->titleBar, [this] { return !m_maximized; });
     connect(m_dragger, &WindowDragger::captionDoubleClicked, this,
-            [this] { setWindowMode(ToggleMode); });
+            [this] { setWindowMode(WindowMode::Toggle); });
 
     setUpSkins();
     PagePanel *panel = m_ui->browserPanel;
-    panel->createView(profile, u"游戏页面"_s);
+    panel->host(*m_game);
     WebPage *page = panel->page();
-    page->allowPermission(WebPage::Permission::MouseLock);
     connect(panel, &PagePanel::titleChanged, this, &GameWindow::showTitle);
     connect(page, &QWebEnginePage::fullScreenRequested, this,
             [this, page](QWebEngineFullScreenRequest request) {
@@ -94,21 +95,25 @@ GameWindow::GameWindow(ClientProfile &profile, QWidget *parent)
     layout()->activate();
     panel->fitBrowser();
     // While the player is still in the lobby.
-    panel->warmUp();
+    m_game->warmUp();
 
     connect(m_ui->closeButton, &SkinButton::clicked, this, &GameWindow::exitGame);
-    connect(m_ui->maximizeButton, &SkinButton::clicked, this, [this] { setWindowMode(MaximizeMode); });
-    connect(m_ui->restoreButton, &SkinButton::clicked, this, [this] { setWindowMode(RestoreMode); });
+    connect(m_ui->maximizeButton, &SkinButton::clicked, this, [this] { setWindowMode(WindowMode::Maximize); });
+    connect(m_ui->restoreButton, &SkinButton::clicked, this, [this] { setWindowMode(WindowMode::Restore); });
     connect(m_ui->minimizeButton, &SkinButton::clicked, this, &QWidget::showMinimized);
     connect(m_ui->menuButton, &SkinButton::clicked, this,
             [this] { m_mainMenu->popup(menuPosition()); });
 
     // A child window of this one: kept above it, and deleted with it.
     m_cacheCleanDialog = new CacheCleanDialog(
-        std::make_unique<EngineCacheClearer>(profile.profile(), page), this);
+        std::make_unique<EngineCacheClearer>(page->clientProfile().profile(), page), this);
 }
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow()
+{
+    // The page goes with its panel, while the widgets it writes to exist.
+    delete m_ui->browserPanel;
+}
 
 void GameWindow::setUpSkins()
 {
@@ -134,7 +139,7 @@ void GameWindow::setUpMenu()
     connect(m_ui->refreshAction, &QAction::triggered, this, &GameWindow::refreshPage);
     connect(m_ui->hideShowAction, &QAction::triggered, this, &GameWindow::hideToTray);
     connect(m_ui->clearCacheAction, &QAction::triggered, this, &GameWindow::openCacheCleanDialog);
-    connect(m_ui->resetWindowAction, &QAction::triggered, this, [this] { setWindowMode(RestoreMode); });
+    connect(m_ui->resetWindowAction, &QAction::triggered, this, [this] { setWindowMode(WindowMode::Restore); });
     connect(m_ui->quitAction, &QAction::triggered, this, &GameWindow::exitGame);
 }
 
@@ -173,19 +178,9 @@ QSystemTrayIcon *GameWindow::trayIcon() const
     return m_tray->icon();
 }
 
-void GameWindow::loadGame(const QString &address)
-{
-    m_ui->browserPanel->load(address);
-}
-
 void GameWindow::refreshPage()
 {
-    m_ui->browserPanel->refresh();
-}
-
-bool GameWindow::isGameLoaded() const
-{
-    return m_ui->browserPanel->isInUse();
+    m_game->keeper()->refresh();
 }
 
 void GameWindow::setCrashPolicy(const CrashReloadPolicy &policy)
@@ -204,14 +199,14 @@ void GameWindow::showTitle(const QString &title)
     m_ui->titleLabel->adjustSize();
 }
 
-void GameWindow::setWindowMode(int mode)
+void GameWindow::setWindowMode(WindowMode mode)
 {
-    if (mode == ToggleMode)
-        mode = m_maximized ? RestoreMode : MaximizeMode;
-    if (mode == RestoreMode) {
+    if (mode == WindowMode::Toggle)
+        mode = m_maximized ? WindowMode::Restore : WindowMode::Maximize;
+    if (mode == WindowMode::Restore) {
         m_maximized = false;
         setGeometry(restoredGeometry(workArea()));
-    } else if (mode == MaximizeMode) {
+    } else if (mode == WindowMode::Maximize) {
         m_maximized = true;
         setGeometry(maximizedGeometry(workArea()));
     }
@@ -264,7 +259,7 @@ void GameWindow::showFromTray()
 void GameWindow::setWorkAreaProvider(std::function<QRect()> provider)
 {
     m_workAreaProvider = std::move(provider);
-    if (!m_shownOnce)
+    if (!m_firstShow.isDone())
         resize(restoredSize(workArea().size()));
 }
 
@@ -356,12 +351,8 @@ void GameWindow::resizeEvent(QResizeEvent *event)
 
 void GameWindow::setVisible(bool visible)
 {
-    // Placed before the window is mapped: a move right after mapping races
-    // the window manager, which may leave Qt with a stale window position.
-    if (visible && !m_shownOnce) {
-        m_shownOnce = true;
-        move(firstShowPosition(size(), workArea()));
-    }
+    if (visible)
+        m_firstShow.place(this, workArea());
     QWidget::setVisible(visible);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/crashpolicy.h"
+#include "forms/firstshow.h"
 
 #include <QPoint>
 #include <QRect>
@@ -14,7 +15,7 @@ class GameWindow;
 }
 
 class CacheCleanDialog;
-class ClientProfile;
+class GamePage;
 class GameTray;
 class QLabel;
 class QMenu;
@@ -25,15 +26,15 @@ class WindowDragger;
 
 // The window the game runs in: frameless with a 2 px black frame that
 // resizes, a skinned title bar that moves it, and the game page below.
-// Created hidden; the hand-off from the launcher shows it and loads the game.
+// Created hidden; shown once the lobby has handed the game over.
 class GameWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum WindowMode { RestoreMode = 0, MaximizeMode = 1, ToggleMode = 2 };
+    enum class WindowMode : int { Restore = 0, Maximize = 1, Toggle = 2 };
 
-    explicit GameWindow(ClientProfile &profile, QWidget *parent = nullptr);
+    explicit GameWindow(std::unique_ptr<GamePage> game, QWidget *parent = nullptr);
     ~GameWindow() override;
 
     WebView *browser() const;
@@ -41,17 +42,14 @@ public:
     QMenu *trayMenu() const;
     QSystemTrayIcon *trayIcon() const;
 
-    // Marks the game as loaded, then navigates; each call navigates again.
-    void loadGame(const QString &address);
-    // Loads the current address again as a new navigation: a page reached by
-    // a form submission comes back by GET, without the submitted data.
+    GamePage &gamePage() const { return *m_game; }
+    // The player's F5 or menu entry: the game loads its address again.
     void refreshPage();
-    bool isGameLoaded() const;
 
-    // 0 restores (four fifths of the work area, centred), 1 maximizes (the
-    // work area), 2 toggles; any other value only sets the buttons and the
-    // browser's size.
-    void setWindowMode(int mode);
+    // Restore: four fifths of the work area, centred; Maximize: the work
+    // area; Toggle: the other of the two. Any other value only sets the
+    // buttons and the browser's size.
+    void setWindowMode(WindowMode mode);
     bool isMaximizedMode() const { return m_maximized; }
 
     // Where the main menu opens: left of and below the minimize button.
@@ -109,6 +107,7 @@ private:
     void placeFullScreenNotice();
 
     std::unique_ptr<Ui::GameWindow> m_ui;
+    std::unique_ptr<GamePage> m_game;
     CacheCleanDialog *m_cacheCleanDialog = nullptr;
     QMenu *m_mainMenu = nullptr;
     GameTray *m_tray = nullptr;
@@ -122,7 +121,7 @@ private:
     bool m_hiddenToTray = false;
     // The page's own mute state, given back when the window comes back.
     bool m_mutedBeforeTray = false;
-    bool m_shownOnce = false;
+    FirstShow m_firstShow;
     bool m_exiting = false;
     // What full screen replaced, to go back to when it ends.
     Qt::WindowStates m_stateBeforeFullScreen;

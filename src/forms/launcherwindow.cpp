@@ -2,61 +2,49 @@
 
 #include "ui_launcherwindow.h"
 
-#include "browser/gamehandoff.h"
-#include "browser/lobbyrest.h"
-#include "browser/mainframeguard.h"
+#include "browser/lobbypage.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/artworkpicture.h"
 #include "controls/hoststrip.h"
 #include "core/hittest.h"
-#include "core/lobbynavigation.h"
-#include "core/pagesecurity.h"
-#include "core/windowgeometry.h"
 #include "forms/windowdragger.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const auto BackgroundScript = u"document.body.style.backgroundColor='#0e0905';"_s;
-
-} // namespace
-
-LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &profile, QWidget *parent)
+LauncherWindow::LauncherWindow(std::unique_ptr<LobbyPage> lobby, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_ui(std::make_unique<Ui::LauncherWindow>())
-    , m_channel(channel)
+    , m_lobby(std::move(lobby))
 {
     m_ui->setupUi(this);
     setMinimumSize(ClientSize);
     resize(ClientSize);
     new WindowDragger(this, [this](QPoint global) { return launcherHitTest(global, frameGeometry()); });
 
-    m_ui->lobbyPanel->createView(profile, u"游戏大厅"_s);
-    WebPage *page = m_ui->lobbyPanel->page();
-    connect(page, &WebPage::documentComplete, this, &LauncherWindow::adaptDocument);
-    m_handOff = new GameHandOff(m_channel, browser());
-    guardLobby();
-    connect(m_handOff, &GameHandOff::handedOver, this, &QWidget::hide);
-    auto *rest = new LobbyRest(page, [view = browser()] { return view->isVisible(); });
-    connect(m_handOff, &GameHandOff::lobbyLeftBlank, rest, &LobbyRest::restAfterHandOff);
+    m_ui->lobbyPanel->host(*m_lobby);
+    // The panel hides the scroll bars and brings the view out.
+    connect(m_lobby->page(), &WebPage::documentComplete, this,
+            [this] { m_ui->lobbyPanel->setViewOutOfSight(false); });
+    setUpHostStrip();
 
+    LobbyPage *lobbyPage = m_lobby.get();
     connect(m_ui->closeButton, &SkinButton::clicked, this, &QWidget::close);
-    connect(m_ui->homeButton, &SkinButton::clicked, this, [this] { openLink(&ChannelEntry::homeUrl); });
-    connect(m_ui->rechargeButton, &SkinButton::clicked, this,
-            [this] { openLink(&ChannelEntry::rechargeUrl); });
-    connect(m_ui->serviceButton, &SkinButton::clicked, this,
-            [this] { openLink(&ChannelEntry::serviceUrl); });
-    connect(m_ui->forumButton, &SkinButton::clicked, this, [this] { openLink(&ChannelEntry::forumUrl); });
+    connect(m_ui->homeButton, &SkinButton::clicked, lobbyPage,
+            [lobbyPage] { lobbyPage->openLink(&ChannelEntry::homeUrl); });
+    connect(m_ui->rechargeButton, &SkinButton::clicked, lobbyPage,
+            [lobbyPage] { lobbyPage->openLink(&ChannelEntry::rechargeUrl); });
+    connect(m_ui->serviceButton, &SkinButton::clicked, lobbyPage,
+            [lobbyPage] { lobbyPage->openLink(&ChannelEntry::serviceUrl); });
+    connect(m_ui->forumButton, &SkinButton::clicked, lobbyPage,
+            [lobbyPage] { lobbyPage->openLink(&ChannelEntry::forumUrl); });
     connect(m_ui->testNavigateButton, &QPushButton::clicked, this,
-            &LauncherWindow::navigateToTestAddress);
+            [this] { m_lobby->load(m_ui->testAddressEdit->text()); });
 
     startLobby();
     // The artwork is decoded while the lobby's request is under way.
@@ -64,7 +52,11 @@ LauncherWindow::LauncherWindow(const ChannelConfig &channel, ClientProfile &prof
     setUpSkins();
 }
 
-LauncherWindow::~LauncherWindow() = default;
+LauncherWindow::~LauncherWindow()
+{
+    // The page goes with its panel, while the widgets it writes to exist.
+    delete m_ui->lobbyPanel;
+}
 
 WebView *LauncherWindow::browser() const
 {
@@ -82,46 +74,15 @@ void LauncherWindow::setUpSkins()
 
 void LauncherWindow::startLobby()
 {
-    WebPage *page = m_ui->lobbyPanel->page();
-    page->navigate(u"about:blank"_s);
-    m_ui->testAddressEdit->hide();
-    m_ui->testNavigateButton->hide();
-
-    if (m_channel.traits().testBuild) {
-        m_ui->lobbyPanel->load(u"about:blank"_s);
-        m_ui->testAddressEdit->show();
-        m_ui->testNavigateButton->show();
-        return;
-    }
-    const std::optional<ChannelEntry> entry = m_channel.entry();
-    if (!entry) {
-        m_ui->lobbyPanel->load(u"about:blank"_s);
-        return;
-    }
-    m_ui->lobbyPanel->load(entry->lobbyUrl);
-    if (m_channel.traits().lobbyOutOfSightUntilComplete())
+    m_lobby->start();
+    const bool testBuild = m_lobby->channel().traits().testBuild;
+    m_ui->testAddressEdit->setVisible(testBuild);
+    m_ui->testNavigateButton->setVisible(testBuild);
+    if (m_lobby->outOfSightUntilComplete())
         m_ui->lobbyPanel->setViewOutOfSight(true);
 }
 
-void LauncherWindow::adaptDocument()
-{
-    // The panel hides the scroll bars and brings the view out.
-    m_ui->lobbyPanel->page()->runScript(BackgroundScript);
-    m_ui->lobbyPanel->setViewOutOfSight(false);
-}
-
-void LauncherWindow::openLink(QString ChannelEntry::*address)
-{
-    const std::optional<ChannelEntry> entry = m_channel.entry();
-    if (!entry)
-        return;
-    // In the client's own world, where the page cannot have replaced
-    // window.open.
-    const QString target = (*entry).*address;
-    m_ui->lobbyPanel->page()->runWindowScript(openWindowScript(target), QUrl(target));
-}
-
-void LauncherWindow::guardLobby()
+void LauncherWindow::setUpHostStrip()
 {
     m_hostStrip = new HostStrip(m_ui->lobbyPanel);
     m_hostStrip->setObjectName(u"hostStrip"_s);
@@ -131,29 +92,14 @@ void LauncherWindow::guardLobby()
     m_hostStrip->setStyleSheet(u"#hostStrip { background-color: #f2e6c9; color: #3a2410; }"_s);
     m_hostStrip->setGeometry(0, 0, m_ui->lobbyPanel->width(), m_hostStrip->sizeHint().height());
     m_hostStrip->hide();
-
-    // The test build goes anywhere it is sent.
-    if (m_channel.traits().testBuild)
-        return;
-    WebPage *page = m_ui->lobbyPanel->page();
-    page->guard()->addGuard([channel = m_channel](const MainFrameGuard::Navigation &navigation) {
-        return lobbyMayShow(channel, navigation.request) ? MainFrameGuard::Verdict::Pass
-                                                         : MainFrameGuard::Verdict::Refuse;
-    });
-    connect(page, &QWebEnginePage::urlChanged, this, &LauncherWindow::showHostOf);
+    connect(m_lobby.get(), &LobbyPage::foreignSiteShown, this, &LauncherWindow::showSite);
 }
 
-void LauncherWindow::showHostOf(const QUrl &url)
+void LauncherWindow::showSite(const QString &site, const QString &host)
 {
-    const bool foreign = isWebAddress(url) && !isChannelPage(m_channel, url);
-    m_hostStrip->setStrip(foreign ? hostStripText(url) : QString(), shownHost(url));
-    m_hostStrip->setVisible(foreign);
+    m_hostStrip->setStrip(site, host);
+    m_hostStrip->setVisible(!site.isEmpty());
     m_hostStrip->raise();
-}
-
-void LauncherWindow::navigateToTestAddress()
-{
-    m_ui->lobbyPanel->load(m_ui->testAddressEdit->text());
 }
 
 QList<QRect> LauncherWindow::controlRects() const
@@ -196,13 +142,8 @@ void LauncherWindow::resizeEvent(QResizeEvent *event)
 
 void LauncherWindow::setVisible(bool visible)
 {
-    // Placed before the window is mapped: a move right after mapping races
-    // the window manager, which may leave Qt with a stale window position.
-    if (visible && !m_centred) {
-        m_centred = true;
-        if (const QScreen *target = screen())
-            move(firstShowPosition(size(), target->availableGeometry()));
-    }
+    if (visible)
+        m_firstShow.place(this, screenArea(this));
     QWidget::setVisible(visible);
 }
 

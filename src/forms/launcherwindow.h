@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channeltable.h"
+#include "forms/firstshow.h"
 
 #include <QPixmap>
 #include <QRegion>
@@ -12,17 +13,16 @@ namespace Ui {
 class LauncherWindow;
 }
 
-class ClientProfile;
-class GameHandOff;
+class LobbyPage;
 class QLabel;
 class HostStrip;
 class WebView;
 
 // The first window the player sees: the operator's lobby page inside the
 // shaped launcher artwork, with a close button and four links to the
-// operator's site. The background drags the window. It hides when the lobby
-// hands the game over. The lobby area shows the operator's pages, and other
-// sites only where the lobby itself went, under a strip that names the site.
+// operator's site. The background drags the window. The lobby area shows
+// the lobby's page, under a strip that names the site when the lobby shows
+// one that is not the operator's.
 class LauncherWindow : public QWidget
 {
     Q_OBJECT
@@ -30,12 +30,11 @@ class LauncherWindow : public QWidget
 public:
     static constexpr QSize ClientSize{1134, 691};
 
-    LauncherWindow(const ChannelConfig &channel, ClientProfile &profile, QWidget *parent = nullptr);
+    explicit LauncherWindow(std::unique_ptr<LobbyPage> lobby, QWidget *parent = nullptr);
     ~LauncherWindow() override;
 
     WebView *browser() const;
-    // Says when the lobby asks for the game.
-    GameHandOff *handOff() const { return m_handOff; }
+    LobbyPage &lobby() const { return *m_lobby; }
 
     // Centres the window on its screen the first time it is shown.
     void setVisible(bool visible) override;
@@ -57,18 +56,14 @@ protected:
 private:
     void setUpSkins();
     void startLobby();
-    void adaptDocument();
-    void openLink(QString ChannelEntry::*address);
-    void navigateToTestAddress();
-    void guardLobby();
-    void showHostOf(const QUrl &url);
+    void setUpHostStrip();
+    void showSite(const QString &site, const QString &host);
     QList<QRect> controlRects() const;
 
     std::unique_ptr<Ui::LauncherWindow> m_ui;
-    ChannelConfig m_channel;
-    GameHandOff *m_handOff;
+    std::unique_ptr<LobbyPage> m_lobby;
     // Says which site the lobby area shows when it is not the operator's.
     HostStrip *m_hostStrip = nullptr;
     QPixmap m_background;
-    bool m_centred = false;
+    FirstShow m_firstShow;
 };

@@ -1,6 +1,7 @@
 #include "forms/pagepanel.h"
 
 #include "browser/pagekeeper.h"
+#include "browser/pageowner.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/pagenotices.h"
@@ -40,19 +41,20 @@ PagePanel::~PagePanel()
     // The page answers pending script callbacks while it goes: let it go
     // while the widgets it writes to still exist, and tell no one outside.
     blockSignals(true);
-    delete m_view;
+    delete m_view.data();
 }
 
-void PagePanel::createView(ClientProfile &profile, const QString &pageName)
+void PagePanel::host(PageOwner &owner, Documents documents)
 {
     Q_ASSERT(!m_view);
-    m_view = new WebView(profile, this);
-    m_view->setAccessibleName(pageName);
-    m_view->hide();
-    m_keeper = new PageKeeper(page(), PageKeeper::FailedLoads::Retried, pageName);
+    m_documents = documents;
+    m_view = owner.view();
+    m_view->setParent(this);
+    m_view->setVisible(documents == Documents::AsServed);
+    m_keeper = owner.keeper();
     m_keeper->setShownCheck([this] { return isVisible(); });
     setUpLoadBar();
-    m_notices = new PageNotices(this, pageName, [this] { return rect(); });
+    m_notices = new PageNotices(this, owner.pageName(), [this] { return rect(); });
     showKeeperReports();
     fitBrowser();
 }
@@ -60,11 +62,6 @@ void PagePanel::createView(ClientProfile &profile, const QString &pageName)
 WebPage *PagePanel::page() const
 {
     return m_view->webPage();
-}
-
-void PagePanel::warmUp()
-{
-    page()->runClientScript(QString());
 }
 
 void PagePanel::setUpLoadBar()
@@ -103,26 +100,13 @@ void PagePanel::showKeeperReports()
     connect(m_keeper, &PageKeeper::stuckChanged, m_notices, &PageNotices::showStuckNotice);
     connect(m_keeper, &PageKeeper::recovered, this, &PagePanel::adaptDocument);
     connect(m_notices, &PageNotices::retryClicked, m_keeper, &PageKeeper::retry);
-    connect(m_notices, &PageNotices::reloadClicked, m_keeper, &PageKeeper::reloadStuckPage);
-}
-
-void PagePanel::load(const QString &address)
-{
-    m_keeper->load(address);
-}
-
-bool PagePanel::isInUse() const
-{
-    return m_keeper->isInUse();
-}
-
-void PagePanel::refresh()
-{
-    m_keeper->refresh();
+    connect(m_notices, &PageNotices::reloadClicked, m_keeper, &PageKeeper::reload);
 }
 
 void PagePanel::adaptDocument()
 {
+    if (m_documents == Documents::AsServed)
+        return;
     WebPage *page = this->page();
     m_view->show();
     m_loadProgress->raise();
@@ -138,6 +122,8 @@ void PagePanel::adaptDocument()
 
 void PagePanel::fitBrowser()
 {
+    if (!m_view)
+        return;
     const QSize panel = size();
     // The engine's view has no frame of its own to hide: it fills the panel
     // exactly, so that a page's edges are shown.
@@ -155,11 +141,15 @@ void PagePanel::setViewOutOfSight(bool outOfSight)
 void PagePanel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    if (m_view)
-        fitBrowser();
+    fitBrowser();
 }
 
 QWidget *PagePanel::errorView() const
 {
     return m_notices->errorView();
+}
+
+WebView *PagePanel::view() const
+{
+    return m_view;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 
-class ClientProfile;
 class PageKeeper;
+class PageOwner;
 class PageNotices;
 class QProgressBar;
 class WebPage;
@@ -12,8 +13,8 @@ class WebView;
 // The area of a window that shows a page: the view, filling it exactly, a
 // load bar, and what the page's keeper reports (an error view with a retry
 // button, a notice that the page does not answer), so that the player is
-// never left in front of an empty panel. The page stays hidden until its first document is
-// loaded.
+// never left in front of an empty panel. An adapted page stays hidden until
+// its first document is loaded.
 class PagePanel : public QFrame
 {
     Q_OBJECT
@@ -22,25 +23,19 @@ public:
     explicit PagePanel(QWidget *parent = nullptr);
     ~PagePanel() override;
 
-    // Creates the view on `profile` and the keeper of its page; call once,
-    // before anything else. `pageName` names the page in the messages.
-    void createView(ClientProfile &profile, const QString &pageName);
-    WebView *view() const { return m_view; }
+    // How the panel treats the page's documents. Adapted: the client's own
+    // pages, shown once their first document is loaded, without scroll bars
+    // or body border, their title told. AsServed: shown at once as the
+    // server wrote them (a browser window's).
+    enum class Documents { Adapted, AsServed };
+
+    // Shows `owner`'s page and what its keeper reports; call once, before
+    // anything else.
+    void host(PageOwner &owner, Documents documents = Documents::Adapted);
+    WebView *view() const;
     WebPage *page() const;
     // What keeps the page going.
     PageKeeper *keeper() const { return m_keeper; }
-
-    // Starts the page's renderer process now, on its empty first document:
-    // the first navigation takes that process over instead of waiting for a
-    // new one.
-    void warmUp();
-
-    // Marks the page as in use, then navigates; each call navigates again.
-    // Loads are followed only from the first call on.
-    void load(const QString &address);
-    bool isInUse() const;
-    // Loads the current address again as a new navigation (see PageKeeper).
-    void refresh();
 
     QWidget *errorView() const;
 
@@ -61,7 +56,9 @@ private:
     void showKeeperReports();
     void adaptDocument();
 
-    WebView *m_view = nullptr;
+    Documents m_documents = Documents::Adapted;
+    // Gone with the panel, or earlier with its owner.
+    QPointer<WebView> m_view;
     QProgressBar *m_loadProgress = nullptr;
     PageKeeper *m_keeper = nullptr;
     PageNotices *m_notices = nullptr;

@@ -1,21 +1,19 @@
 #include "forms/popupbrowserwindow.h"
 
-#include "browser/mainframeguard.h"
 #include "browser/pagedialogs.h"
 #include "browser/pagekeeper.h"
+#include "browser/popuppage.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "controls/hoststrip.h"
-#include "controls/pagenotices.h"
-#include "core/logging.h"
 #include "core/pagesecurity.h"
 #include "forms/downloadshelf.h"
+#include "forms/pagepanel.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 
 using namespace Qt::StringLiterals;
@@ -39,14 +37,13 @@ QString stripStyle(PageSecurity security)
 
 } // namespace
 
-PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
+PopupBrowserWindow::PopupBrowserWindow(std::unique_ptr<PopupPage> page, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_page(std::move(page))
     , m_hostLabel(new HostStrip(this))
     , m_opening(new QLabel(u"正在打开…"_s, this))
-    , m_view(new WebView(profile, this))
+    , m_panel(new PagePanel(this))
     , m_downloads(new DownloadShelf(this))
-    , m_keeper(new PageKeeper(m_view->webPage(), PageKeeper::FailedLoads::ShownByEngine, u"页面"_s))
-    , m_notices(new PageNotices(this, m_keeper->pageName(), [this] { return pageArea(); }))
 {
     m_hostLabel->setObjectName(u"hostLabel"_s);
     m_hostLabel->setContentsMargins(8, 4, 8, 4);
@@ -54,14 +51,15 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     m_opening->setObjectName(u"openingLabel"_s);
     m_opening->setAlignment(Qt::AlignCenter);
     m_opening->setStyleSheet(u"QLabel { background-color: white; color: #777777; }"_s);
-    m_view->hide();
+    m_panel->host(*m_page, PagePanel::Documents::AsServed);
+    m_panel->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_hostLabel);
     layout->addWidget(m_opening, 1);
-    layout->addWidget(m_view, 1);
+    layout->addWidget(m_panel, 1);
     layout->addWidget(m_downloads);
     updateStrip();
 
@@ -72,31 +70,14 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     reload->setShortcut(QKeySequence(Qt::Key_F5));
     reload->setShortcutContext(Qt::WindowShortcut);
     addAction(reload);
-    connect(reload, &QAction::triggered, m_keeper, &PageKeeper::reload);
+    connect(reload, &QAction::triggered, keeper(), &PageKeeper::reload);
+    // An error shows in the window even before any page has.
+    connect(keeper(), &PageKeeper::errorShown, this, &PopupBrowserWindow::showPage);
 
-    // The page it opened with is in use from the start.
-    m_keeper->setInUse();
-    m_keeper->setShownCheck([this] { return isVisible(); });
-    showKeeperReports();
-
-    WebPage *webPage = m_view->webPage();
-    webPage->setKind(WebPage::Kind::Popup);
-    webPage->guard()->addTaker([this](const MainFrameGuard::Navigation &navigation) {
-        return refuseNavigation(navigation.address, navigation.isMainFrame) ? MainFrameGuard::Verdict::Take
-                                                                            : MainFrameGuard::Verdict::Pass;
-    });
+    WebPage *webPage = this->page();
     connect(webPage, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
     connect(webPage, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
-    connect(webPage, &QWebEnginePage::loadStarted, this, [this] { m_certificateRefused = false; });
-    connect(webPage, &QWebEnginePage::certificateError, this,
-            [this](const QWebEngineCertificateError &error) {
-        // Never accepted: the page is refused, and the strip says why.
-        qCInfo(lcPopups).noquote() << "Refused" << error.url().toDisplayString()
-                                  << "for its certificate:" << error.description();
-        m_certificateRefused = true;
-        updateStrip();
-    });
-    connect(webPage, &QWebEnginePage::urlChanged, this, &PopupBrowserWindow::updateStrip);
+    connect(m_page.get(), &PopupPage::securityChanged, this, &PopupBrowserWindow::updateStrip);
     // The address changes before a navigation commits; the page's history
     // only once it has. These between them see every commit.
     connect(webPage, &QWebEnginePage::urlChanged, this, &PopupBrowserWindow::showPageOnceWebAddressCommitted);
@@ -104,14 +85,25 @@ PopupBrowserWindow::PopupBrowserWindow(ClientProfile &profile, QWidget *parent)
     connect(webPage, &QWebEnginePage::loadFinished, this, &PopupBrowserWindow::showPageOnceWebAddressCommitted);
 }
 
+PopupBrowserWindow::~PopupBrowserWindow()
+{
+    // The page goes with its panel, while the widgets it writes to exist.
+    delete m_panel;
+}
+
 WebPage *PopupBrowserWindow::page() const
 {
-    return m_view->webPage();
+    return m_page->page();
 }
 
 WebView *PopupBrowserWindow::view() const
 {
-    return m_view;
+    return m_page->view();
+}
+
+PageKeeper *PopupBrowserWindow::keeper() const
+{
+    return m_page->keeper();
 }
 
 QString PopupBrowserWindow::hostText() const
@@ -121,7 +113,7 @@ QString PopupBrowserWindow::hostText() const
 
 bool PopupBrowserWindow::isShowingPage() const
 {
-    return !m_view->isHidden();
+    return !m_panel->isHidden();
 }
 
 QMargins PopupBrowserWindow::pageMargins() const
@@ -139,47 +131,23 @@ void PopupBrowserWindow::setFrame(const QRect &frame, const QMargins &decoration
 void PopupBrowserWindow::updateStrip()
 {
     const QUrl url = page()->url();
-    m_hostLabel->setStrip(hostStripText(url, m_certificateRefused), shownHost(url));
-    m_hostLabel->setStyleSheet(stripStyle(pageSecurity(url, m_certificateRefused)));
+    const bool refused = m_page->isCertificateRefused();
+    m_hostLabel->setStrip(hostStripText(url, refused), shownHost(url));
+    m_hostLabel->setStyleSheet(stripStyle(pageSecurity(url, refused)));
 }
 
 void PopupBrowserWindow::showPageOnceWebAddressCommitted()
 {
-    if (!m_view->isHidden() || !isWebAddress(page()->history()->currentItem().url()))
+    if (isWebAddress(page()->history()->currentItem().url()))
+        showPage();
+}
+
+void PopupBrowserWindow::showPage()
+{
+    if (!m_panel->isHidden())
         return;
     m_opening->hide();
-    m_view->show();
-}
-
-void PopupBrowserWindow::showKeeperReports()
-{
-    connect(m_keeper, &PageKeeper::errorShown, m_notices, &PageNotices::showError);
-    connect(m_keeper, &PageKeeper::errorCleared, m_notices, &PageNotices::hideError);
-    connect(m_keeper, &PageKeeper::stuckChanged, m_notices, &PageNotices::showStuckNotice);
-    connect(m_notices, &PageNotices::retryClicked, m_keeper, &PageKeeper::retry);
-    connect(m_notices, &PageNotices::reloadClicked, m_keeper, &PageKeeper::reloadStuckPage);
-}
-
-QRect PopupBrowserWindow::pageArea() const
-{
-    return rect().marginsRemoved(pageMargins());
-}
-
-void PopupBrowserWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_notices->fit();
-}
-
-bool PopupBrowserWindow::refuseNavigation(const QString &address, bool isMainFrame)
-{
-    // Taken, and so cancelled: a main-frame navigation to anything but a web
-    // address. Frames are the page's own business.
-    if (!isMainFrame || isWebAddress(QUrl(address)))
-        return false;
-    qCInfo(lcPopups).noquote() << "Kept a pop-up from going to" << QUrl(address).scheme() + u':'
-                              << "it opens web addresses only";
-    return true;
+    m_panel->show();
 }
 
 void PopupBrowserWindow::closeEvent(QCloseEvent *event)
@@ -199,6 +167,6 @@ void PopupBrowserWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_keeper->endStuckRenderer();
+    keeper()->endStuckRenderer();
     QWidget::closeEvent(event);
 }

@@ -3,11 +3,13 @@
 #include <QMargins>
 #include <QWidget>
 
-class ClientProfile;
+#include <memory>
+
 class DownloadShelf;
 class HostStrip;
 class PageKeeper;
-class PageNotices;
+class PagePanel;
+class PopupPage;
 class QLabel;
 class WebPage;
 class WebView;
@@ -17,8 +19,10 @@ class WebView;
 // stays logged in, and shows the host the page comes from and whether the
 // connection is secure, since there is no address bar. F5 reloads its page;
 // its downloads show at its foot, and closing it while they run asks
-// whether to cancel them. A page whose renderer crashes is reloaded, and a
-// page that stops answering gets a notice, as the client's own pages do.
+// whether to cancel them. It hosts its page in the panel the client's own
+// windows use: a failed load gets the error view and is tried again, a page
+// whose renderer crashes is reloaded, and one that stops answering gets a
+// notice.
 //
 // It goes only to web addresses. Until its page has shown one, the window
 // says it is opening and keeps the view hidden: a blank window that a page
@@ -29,12 +33,13 @@ class PopupBrowserWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit PopupBrowserWindow(ClientProfile &profile, QWidget *parent = nullptr);
+    explicit PopupBrowserWindow(std::unique_ptr<PopupPage> page, QWidget *parent = nullptr);
+    ~PopupBrowserWindow() override;
 
     WebPage *page() const;
     WebView *view() const;
     DownloadShelf *downloads() const { return m_downloads; }
-    PageKeeper *keeper() const { return m_keeper; }
+    PageKeeper *keeper() const;
     QString hostText() const;
     // Whether the page has shown a web page yet.
     bool isShowingPage() const;
@@ -48,21 +53,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateStrip();
     void showPageOnceWebAddressCommitted();
-    bool refuseNavigation(const QString &address, bool isMainFrame);
-    void showKeeperReports();
-    // Where the page is: between the address strip and the downloads.
-    QRect pageArea() const;
+    void showPage();
 
+    std::unique_ptr<PopupPage> m_page;
     HostStrip *m_hostLabel;
     QLabel *m_opening;
-    WebView *m_view;
+    PagePanel *m_panel;
     DownloadShelf *m_downloads;
-    PageKeeper *m_keeper;
-    PageNotices *m_notices;
-    bool m_certificateRefused = false;
 };

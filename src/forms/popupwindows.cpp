@@ -1,5 +1,6 @@
 #include "forms/popupwindows.h"
 
+#include "browser/popuppage.h"
 #include "browser/webpage.h"
 #include "core/logging.h"
 #include "core/pagesecurity.h"
@@ -115,7 +116,7 @@ void PopupWindows::open(QWebEngineNewWindowRequest &request, QWebEnginePage *ope
         learnDecoration(window);
     }
 
-    auto *window = new PopupBrowserWindow(m_profile);
+    auto *window = new PopupBrowserWindow(std::make_unique<PopupPage>(m_profile));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFrame(popupFrame(workArea, request.requestedGeometry(), m_decoration + window->pageMargins(),
                                 openFrames),

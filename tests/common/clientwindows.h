@@ -2,6 +2,7 @@
 
 #include "app/clientsession.h"
 #include "browser/clientprofile.h"
+#include "browser/gamepage.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "deadlines.h"

@@ -12,6 +12,7 @@
 #include "forms/clientdownloads.h"
 #include "forms/downloaditem.h"
 #include "forms/downloadshelf.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
 #include "seen.h"
 #include "webtest.h"
@@ -110,13 +111,13 @@ private slots:
     void init()
     {
         m_profile = std::make_unique<ClientProfile>();
-        m_game = std::make_unique<GameWindow>(*m_profile);
+        m_game = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
         installGameKeys(*m_game);
         m_game->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_game.get(), Deadline::Window));
 
         QSignalSpy complete(m_game->browser()->webPage(), &WebPage::documentComplete);
-        m_game->loadGame(m_operator.url(u"/ticking.html"_s).toString());
+        m_game->gamePage().loadGame(m_operator.url(u"/ticking.html"_s).toString());
         QVERIFY(complete.wait(Deadline::PageLoad));
     }
 

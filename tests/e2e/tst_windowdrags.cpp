@@ -7,7 +7,9 @@
 #include "browser/clientprofile.h"
 #include "core/channeltable.h"
 #include "deadlines.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
+#include "browser/lobbypage.h"
 #include "forms/launcherwindow.h"
 #include "xdesktop.h"
 
@@ -127,8 +129,8 @@ private slots:
         previousHandler = qInstallMessageHandler(recordDragMessages);
 
         m_profile = std::make_unique<ClientProfile>();
-        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{TestChannelId, {}}, *m_profile);
-        m_game = std::make_unique<GameWindow>(*m_profile);
+        m_launcher = std::make_unique<LauncherWindow>(std::make_unique<LobbyPage>(ChannelConfig{TestChannelId, {}}, *m_profile));
+        m_game = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
     }
 
     void cleanup()
@@ -142,7 +144,7 @@ private slots:
             QTest::qWait(500);
         }
         m_buttonDown = false;
-        m_game->setWindowMode(GameWindow::RestoreMode);
+        m_game->setWindowMode(GameWindow::WindowMode::Restore);
     }
 
     void cleanupTestCase()
@@ -199,7 +201,7 @@ private slots:
                                       : QRect(200, 100, 1000, 700);
         QVERIFY(place(window, placed));
         if (maximized) {
-            m_game->setWindowMode(GameWindow::MaximizeMode);
+            m_game->setWindowMode(GameWindow::WindowMode::Maximize);
             QTRY_COMPARE_WITH_TIMEOUT(screenGeometry(window), m_game->workArea(), Deadline::Window);
         }
         const QRect start = screenGeometry(window);

@@ -5,6 +5,7 @@
 #include "browser/webview.h"
 #include "deadlines.h"
 #include "forms/cachecleandialog.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
 #include "webtest.h"
 
@@ -121,7 +122,7 @@ private slots:
 
     void init()
     {
-        m_game = std::make_unique<GameWindow>(*m_profile);
+        m_game = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
         installGameKeys(*m_game);
         m_game->setWorkAreaProvider([] { return QRect(0, 0, 1000, 780); });
         m_calls = std::make_shared<FakeClearer::Calls>();
@@ -385,7 +386,7 @@ private slots:
         WebPage *page = m_game->browser()->webPage();
         QSignalSpy loads(page, &QWebEnginePage::loadStarted);
         QSignalSpy complete(page, &WebPage::documentComplete);
-        m_game->loadGame(u"data:text/html,<title>game</title>"_s);
+        m_game->gamePage().loadGame(u"data:text/html,<title>game</title>"_s);
         const bool completed = complete.wait(Deadline::PageLoad);
         QVERIFY2(completed, qPrintable(u"the game page did not complete in %1 s; %2 loads started, at '%3'"_s
                                                .arg(Deadline::PageLoad / 1000)

@@ -3,6 +3,7 @@
 #include "controls/skinbutton.h"
 #include "controls/titlebar.h"
 #include "deadlines.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
 #include "geometryrows.h"
 #include "seen.h"
@@ -31,7 +32,7 @@ private:
 
     GameWindow *openWindow(QRect workArea, bool show = true)
     {
-        m_window = std::make_unique<GameWindow>(*m_profile);
+        m_window = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
         m_window->setWorkAreaProvider([workArea] { return workArea; });
         if (show) {
             m_window->show();
@@ -172,7 +173,7 @@ private slots:
         const QRect moved(before + QPoint(25, 35), sizeBefore + QSize(60, 0));
         QCOMPARE(m_window->geometry(), moved);
 
-        m_window->setWindowMode(mode);
+        m_window->setWindowMode(GameWindow::WindowMode(mode));
         QCOMPARE(m_window->geometry(), expected.isNull() ? moved : expected);
         verifyButtonsAndBrowser(maximized);
     }
@@ -185,10 +186,10 @@ private slots:
         resizeAndMoveByMouse(90, QPoint(-40, 50));
         QVERIFY(m_window->geometry() != restored);
 
-        m_window->setWindowMode(2);
+        m_window->setWindowMode(GameWindow::WindowMode::Toggle);
         QCOMPARE(m_window->geometry(), workArea);
         verifyButtonsAndBrowser(true);
-        m_window->setWindowMode(2);
+        m_window->setWindowMode(GameWindow::WindowMode::Toggle);
         QCOMPARE(m_window->geometry(), restored);
         verifyButtonsAndBrowser(false);
 
@@ -232,7 +233,7 @@ private slots:
 
         QVERIFY(openWindow(QRect(0, 0, 1920, 1040)));
         if (maximized)
-            m_window->setWindowMode(1);
+            m_window->setWindowMode(GameWindow::WindowMode::Maximize);
         const QPoint before = m_window->pos();
         const QPoint title(400, 15);
         const QPoint shift(30, 20);
@@ -293,7 +294,7 @@ private slots:
     void minimizeKeepsTheMode()
     {
         QVERIFY(openWindow(QRect(0, 0, 1920, 1040)));
-        m_window->setWindowMode(1);
+        m_window->setWindowMode(GameWindow::WindowMode::Maximize);
         QTest::mouseClick(child<SkinButton>(u"minimizeButton"), Qt::LeftButton, {}, QPoint(10, 10));
         QVERIFY(m_window->isMinimized());
         QVERIFY(m_window->isMaximizedMode());

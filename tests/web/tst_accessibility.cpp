@@ -11,7 +11,9 @@
 #include "forms/clientdownloads.h"
 #include "forms/downloaditem.h"
 #include "forms/downloadshelf.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
+#include "browser/lobbypage.h"
 #include "forms/launcherwindow.h"
 #include "forms/pagedialog.h"
 #include "forms/pagepanel.h"
@@ -233,7 +235,7 @@ private:
 
     LauncherWindow *openLauncher(int channelId, quint16 port)
     {
-        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{channelId, demoHosts(port)}, *m_profile);
+        m_launcher = std::make_unique<LauncherWindow>(std::make_unique<LobbyPage>(ChannelConfig{channelId, demoHosts(port)}, *m_profile));
         m_popups->watch(m_launcher->browser()->webPage());
         connect(m_launcher.get(), &LauncherWindow::exitRequested, this, [this] { ++m_exitRequests; });
         m_launcher->show();
@@ -242,7 +244,7 @@ private:
 
     GameWindow *openGame()
     {
-        m_game = std::make_unique<GameWindow>(*m_profile);
+        m_game = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
         m_game->setWorkAreaProvider([] { return QRect(0, 0, 1000, 780); });
         connect(m_game.get(), &GameWindow::exitRequested, this, [this] { ++m_exitRequests; });
         m_game->show();
@@ -279,13 +281,13 @@ private:
         case State::GameMaximized:
             if (!openGame())
                 return nullptr;
-            m_game->setWindowMode(GameWindow::MaximizeMode);
+            m_game->setWindowMode(GameWindow::WindowMode::Maximize);
             return m_game.get();
         case State::GameStuckPage: {
             if (!openGame())
                 return nullptr;
             gamePanel()->keeper()->setResponsivenessCheck(std::chrono::milliseconds(200), std::chrono::milliseconds(1500));
-            m_game->loadGame(m_operator->url(u"/hangs.html"_s).toString());
+            m_game->gamePage().loadGame(m_operator->url(u"/hangs.html"_s).toString());
             if (!QTest::qWaitFor([&] { return m_game->browser()->isVisible(); }, Deadline::PageLoad))
                 return nullptr;
             m_game->browser()->webPage()->runScript(u"setTimeout(function () { for (;;) {} }, 0);"_s);
@@ -387,7 +389,7 @@ private slots:
     {
         // A renderer stuck in a script is ended, not left to the profile.
         if (m_game && gamePanel()->keeper()->isStuck())
-            gamePanel()->keeper()->reloadStuckPage();
+            gamePanel()->keeper()->reload();
         for (DownloadItem *item : m_downloads->window()->items()) {
             item->cancel();
             QTRY_VERIFY2_WITH_TIMEOUT(!item->isRunning(),

@@ -10,6 +10,7 @@
 #include "deadlines.h"
 #include "demooperator.h"
 #include "forms/cachecleandialog.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
 #include "operatorfixture.h"
 #include "webtest.h"
@@ -85,7 +86,7 @@ private:
     bool loadGame(const QString &path)
     {
         QSignalSpy complete(page(), &WebPage::documentComplete);
-        m_window->loadGame(m_operator->url(path).toString());
+        m_window->gamePage().loadGame(m_operator->url(path).toString());
         return complete.wait(Deadline::PageLoad);
     }
 
@@ -141,7 +142,7 @@ private slots:
 
     void init()
     {
-        m_window = std::make_unique<GameWindow>(*m_profile);
+        m_window = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
         m_window->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), Deadline::Window));

@@ -73,7 +73,7 @@ private:
         QSignalSpy adapted(game()->findChild<PagePanel *>(), &PagePanel::titleChanged);
         game()->show();
         game()->activateWindow();
-        game()->loadGame(gameUrl().toString());
+        game()->gamePage().loadGame(gameUrl().toString());
         return adapted.wait(Deadline::PageLoad) && QTest::qWaitForWindowActive(game(), Deadline::Window);
     }
 
@@ -311,7 +311,7 @@ private slots:
         });
         player.start(50);
         game()->show();
-        game()->loadGame(m_operator->url(u"/alert-loop.html"_s).toString());
+        game()->gamePage().loadGame(m_operator->url(u"/alert-loop.html"_s).toString());
 
         QTRY_VERIFY2_WITH_TIMEOUT(next == steps.size() && !gamePage()->dialogs()->isOpen(),
                                   qPrintable(u"%1 of %2 steps done%3"_s.arg(next).arg(steps.size()).arg(

@@ -10,6 +10,7 @@
 #include "forms/clientdownloads.h"
 #include "forms/downloaditem.h"
 #include "forms/downloadshelf.h"
+#include "browser/lobbypage.h"
 #include "forms/launcherwindow.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
@@ -205,7 +206,7 @@ private:
     {
         ChannelHosts hosts;
         hosts.channel = u"127.0.0.1:%1"_s.arg(m_operator->port());
-        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{TestChannelId, hosts}, *m_profile);
+        m_launcher = std::make_unique<LauncherWindow>(std::make_unique<LobbyPage>(ChannelConfig{TestChannelId, hosts}, *m_profile));
         m_popups->watch(m_launcher->browser()->webPage());
         m_launcher->show();
         WebPage *page = m_launcher->browser()->webPage();

@@ -7,6 +7,7 @@
 #include "deadlines.h"
 #include "forms/pagepanel.h"
 #include "demooperator.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
 #include "operatorfixture.h"
 #include "seen.h"
@@ -51,7 +52,7 @@ private:
 
     GameWindow *openWindow()
     {
-        m_window = std::make_unique<GameWindow>(*m_profile);
+        m_window = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
         installGameKeys(*m_window);
         m_window->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
         m_window->show();
@@ -68,7 +69,7 @@ private:
     bool loadGameAndWait(const QString &path)
     {
         QSignalSpy adapted(m_window->findChild<PagePanel *>(), &PagePanel::titleChanged);
-        m_window->loadGame(address(path));
+        m_window->gamePage().loadGame(address(path));
         return QTest::qWaitFor([&] { return adapted.count() >= 1; }, Deadline::PageLoad);
     }
 
@@ -144,7 +145,7 @@ private slots:
 
         page()->navigate(address(u"/standards.html"_s));
         QTRY_COMPARE_GE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
-        QVERIFY(!m_window->isGameLoaded());
+        QVERIFY(!m_window->gamePage().isGameLoaded());
         QVERIFY(!m_window->browser()->isVisible());
         QVERIFY(!*progressShown);
         QCOMPARE(titleLabel()->text(), u"   "_s);
@@ -180,7 +181,7 @@ private slots:
 
         QVERIFY(openWindow());
         QVERIFY(loadGameAndWait(path));
-        QVERIFY(m_window->isGameLoaded());
+        QVERIFY(m_window->gamePage().isGameLoaded());
         QVERIFY(m_window->browser()->isVisible());
         const QWidget *focus = m_window->focusWidget();
         QVERIFY(focus == m_window->browser() || m_window->browser()->isAncestorOf(focus));
@@ -346,7 +347,7 @@ private slots:
 
         QVERIFY(openWindow());
         if (maximized)
-            m_window->setWindowMode(GameWindow::MaximizeMode);
+            m_window->setWindowMode(GameWindow::WindowMode::Maximize);
         QVERIFY(loadGameAndWait(u"/fullscreen.html"_s));
         const QRect before = m_window->geometry();
         QWidget *titleBar = m_window->findChild<QWidget *>(u"titleBar"_s);

@@ -214,7 +214,7 @@ private slots:
 
         QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
         QCOMPARE(m_operator->requestCount(forbidden), 0);
-        QVERIFY(!m_client->game()->isGameLoaded());
+        QVERIFY(!m_client->game()->gamePage().isGameLoaded());
         QVERIFY(!m_client->game()->isVisible());
         QVERIFY(m_client->launcher()->isVisible());
         auto *strip = m_client->launcher()->findChild<QLabel *>(u"hostStrip"_s);
@@ -242,7 +242,7 @@ private slots:
                  qPrintable(lobby()->url().toString()));
         QCOMPARE(m_operator->requestCount(u"/fake-login.html"_s), 0);
         QVERIFY(!m_client->game()->isVisible());
-        QVERIFY(!m_client->game()->isGameLoaded());
+        QVERIFY(!m_client->game()->gamePage().isGameLoaded());
         QVERIFY(m_client->launcher()->isVisible());
         QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
     }
@@ -343,7 +343,7 @@ private slots:
             QVERIFY2(!m_client->game()->isVisible(),
                      qPrintable(u"the game window took %1"_s.arg(m_client->gamePage()->url().toString(QUrl::FullyEncoded))));
             QCOMPARE(lobby()->url(), m_operator->url(target));
-            QVERIFY(!m_client->game()->isGameLoaded());
+            QVERIFY(!m_client->game()->gamePage().isGameLoaded());
         }
         // Asked once, in whichever spelling the engine sends.
         const QString decoded = QString::fromLatin1(QUrl(target).toEncoded());

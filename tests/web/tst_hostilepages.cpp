@@ -345,7 +345,7 @@ private slots:
 
         launcher()->show();
         const DialogWatcher watcher(launcher());
-        lobbyPanel()->load(m_operator->url(alerts).toString());
+        lobbyPanel()->keeper()->load(m_operator->url(alerts).toString());
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->title(), u"done"_s, 2 * Deadline::PageLoad);
         QVERIFY2(watcher.seen().size() == 1,
                  qPrintable(u"the client's own load of the lobby after the hand-off showed %1 dialogs, not its alert"_s

@@ -5,6 +5,7 @@
 #include "core/channeltable.h"
 #include "deadlines.h"
 #include "demooperator.h"
+#include "browser/lobbypage.h"
 #include "forms/launcherwindow.h"
 #include "forms/popupbrowserwindow.h"
 #include "forms/popupwindows.h"
@@ -39,7 +40,7 @@ private:
 
     LauncherWindow *openLauncher(int channelId)
     {
-        m_launcher = std::make_unique<LauncherWindow>(demoChannel(channelId), *m_profile);
+        m_launcher = std::make_unique<LauncherWindow>(std::make_unique<LobbyPage>(demoChannel(channelId), *m_profile));
         m_popups->watch(m_launcher->browser()->webPage());
         m_launcher->show();
         return m_launcher.get();
@@ -246,7 +247,7 @@ private slots:
 
         ChannelHosts hosts;
         hosts.channel = u"127.0.0.1:%1"_s.arg(port);
-        m_launcher = std::make_unique<LauncherWindow>(ChannelConfig{7, hosts}, *m_profile);
+        m_launcher = std::make_unique<LauncherWindow>(std::make_unique<LobbyPage>(ChannelConfig{7, hosts}, *m_profile));
         m_launcher->show();
         auto *errorView = m_launcher->findChild<QWidget *>(u"errorView"_s);
         QVERIFY(errorView);

@@ -263,7 +263,7 @@ private slots:
             }
             QVERIFY(launcher()->isVisible());
             QVERIFY(!game()->isVisible());
-            QVERIFY(!game()->isGameLoaded());
+            QVERIFY(!game()->gamePage().isGameLoaded());
             QCOMPARE(m_operator->requestCount(u"/play.html?row=GAME"_s), 0);
             QCOMPARE(lobby()->url(), m_operator->url(lobbyPath));
             return;
@@ -271,7 +271,7 @@ private slots:
 
         QTRY_VERIFY2_WITH_TIMEOUT(game()->isVisible(), qPrintable(widgetSeen(game())), Deadline::PageLoad);
         QVERIFY(!launcher()->isVisible());
-        QVERIFY(game()->isGameLoaded());
+        QVERIFY(game()->gamePage().isGameLoaded());
         QTRY_COMPARE_WITH_TIMEOUT(gamePage()->url(), m_operator->url(gamePath), Deadline::PageLoad);
         QTRY_VERIFY2_WITH_TIMEOUT(game()->browser()->isVisible(), qPrintable(widgetSeen(game()->browser())),
                                   Deadline::PageLoad);
@@ -327,7 +327,7 @@ private slots:
                 clickLobby();
                 return QTest::qWaitFor([&] {
                     return refused.count() >= 1 || lobby()->url() != m_operator->url(lobbyPath)
-                        || game()->isGameLoaded();
+                        || game()->gamePage().isGameLoaded();
                 }, 1000);
             }, Deadline::PageLoad));
         }
@@ -355,7 +355,7 @@ private slots:
                 QCOMPARE(m_operator->requestCount(shownPath, "POST"), 1);
         }
         QVERIFY(!game()->isVisible());
-        QVERIFY(!game()->isGameLoaded());
+        QVERIFY(!game()->gamePage().isGameLoaded());
     }
 
     // The strip names another web site shown in the launcher; a document

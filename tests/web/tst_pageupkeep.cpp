@@ -1,5 +1,6 @@
 #include "browser/clientprofile.h"
 #include "browser/pagekeeper.h"
+#include "browser/pageowner.h"
 #include "browser/pagequestion.h"
 #include "browser/pagedialogs.h"
 #include "browser/webpage.h"
@@ -139,12 +140,22 @@ class TestPageUpkeep : public QObject
 private:
     std::unique_ptr<UpkeepServer> m_server;
     std::unique_ptr<ClientProfile> m_profile;
+    // A page of the client's own, kept as every page is.
+    struct KeptPage : PageOwner
+    {
+        explicit KeptPage(ClientProfile &profile)
+            : PageOwner(profile, u"游戏"_s, nullptr)
+        {
+        }
+    };
+    std::unique_ptr<KeptPage> m_page;
     std::unique_ptr<PagePanel> m_panel;
 
     PagePanel *openPanel()
     {
+        m_page = std::make_unique<KeptPage>(*m_profile);
         m_panel = std::make_unique<PagePanel>();
-        m_panel->createView(*m_profile, u"游戏"_s);
+        m_panel->host(*m_page);
         m_panel->resize(400, 300);
         m_panel->show();
         if (!QTest::qWaitForWindowExposed(m_panel.get(), Deadline::Window))
@@ -183,7 +194,11 @@ private slots:
         m_profile = std::make_unique<ClientProfile>();
     }
 
-    void cleanup() { m_panel.reset(); }
+    void cleanup()
+    {
+        m_panel.reset();
+        m_page.reset();
+    }
 
     void cleanupTestCase()
     {
@@ -209,7 +224,7 @@ private slots:
         QVERIFY(openPanel());
         m_panel->keeper()->setResponsivenessCheck(200ms, 3000ms, 400ms);
         ShowWatch shown(notice());
-        m_panel->load(m_server->url(path));
+        m_panel->keeper()->load(m_server->url(path));
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(path), 1, Deadline::PageLoad);
 
         if (!stuck) {
@@ -250,7 +265,7 @@ private slots:
         ShowWatch errorShown(m_panel->errorView());
         QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
         const int before = m_server->count(path);
-        m_panel->load(m_server->url(path));
+        m_panel->keeper()->load(m_server->url(path));
 
         if (message.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
@@ -287,7 +302,7 @@ private slots:
         ShowWatch errorShown(m_panel->errorView());
         QSignalSpy titled(m_panel.get(), &PagePanel::titleChanged);
         const int before = m_server->count(path);
-        m_panel->load(m_server->url(path));
+        m_panel->keeper()->load(m_server->url(path));
 
         if (message.isEmpty()) {
             // Adapted and shown as any page is.
@@ -313,16 +328,16 @@ private slots:
         QVERIFY(openPanel());
         const QString failing = u"/status-500"_s;
         const int before = m_server->count(failing);
-        m_panel->load(m_server->url(failing));
+        m_panel->keeper()->load(m_server->url(failing));
         QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"2 秒后自动重试"_s), Deadline::PageLoad);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(failing), before + 2, Deadline::PageLoad);
         QTRY_VERIFY_WITH_TIMEOUT(errorText().contains(u"4 秒后自动重试"_s), Deadline::PageLoad);
 
         QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
-        m_panel->load(m_server->url(u"/plain.html"_s));
+        m_panel->keeper()->load(m_server->url(u"/plain.html"_s));
         QTRY_VERIFY_WITH_TIMEOUT(complete.count() >= 1 && !m_panel->errorView()->isVisible(), Deadline::PageLoad);
 
-        m_panel->load(m_server->url(failing));
+        m_panel->keeper()->load(m_server->url(failing));
         QTRY_VERIFY_WITH_TIMEOUT(m_panel->errorView()->isVisible(), Deadline::PageLoad);
         QVERIFY2(errorText().contains(u"2 秒后自动重试"_s),
                  qPrintable(u"after a good load the next failure is not tried again after 2 s: "_s + errorText()));
@@ -354,7 +369,7 @@ private slots:
         m_server->addPage(path, page(u"asks"_s, u"<script>onload = function () { setTimeout(function () {"
             " alert('wait for me'); document.title = 'answered'; setTimeout(function () { for (;;) {} }, 100);"
             " }, 0); };</script>"_s));
-        m_panel->load(m_server->url(path));
+        m_panel->keeper()->load(m_server->url(path));
         QTRY_VERIFY_WITH_TIMEOUT(m_panel->keeper()->isStuck(), Deadline::PageLoad);
         QVERIFY2(!stuckWhileAsking, "the stuck notice showed while the page's dialog waited for the player");
         QCOMPARE(m_panel->page()->title(), u"answered"_s);
@@ -379,7 +394,7 @@ private slots:
         m_panel->keeper()->setCrashPolicy(CrashReloadPolicy([now] { return *now; }));
         m_panel->keeper()->setResponsivenessCheck(100ms, 1000ms);
         QSignalSpy complete(m_panel->page(), &WebPage::documentComplete);
-        m_panel->load(m_server->url(u"/plain.html"_s));
+        m_panel->keeper()->load(m_server->url(u"/plain.html"_s));
         QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, Deadline::PageLoad);
 
         for (int crash = 1; crash <= 3; ++crash) {

@@ -1,5 +1,9 @@
 #include "app/clientlanguage.h"
 #include "browser/clientprofile.h"
+#include "browser/gamepage.h"
+#include "browser/lobbypage.h"
+#include "browser/pagekeeper.h"
+#include "browser/pageowner.h"
 #include "browser/webpage.h"
 #include "browser/webview.h"
 #include "core/channeltable.h"
@@ -120,14 +124,14 @@ private:
     {
         PagePanel *panel = nullptr;
         if (kind == u"game window"_s) {
-            auto game = std::make_unique<GameWindow>(*m_profile);
+            auto game = std::make_unique<GameWindow>(std::make_unique<GamePage>(*m_profile));
             game->setWorkAreaProvider([] { return QRect(0, 0, 800, 800); });
             panel = game->findChild<PagePanel *>();
             m_window = std::move(game);
         } else {
             ChannelHosts hosts;
             hosts.channel = u"127.0.0.1:%1"_s.arg(m_server->serverPort());
-            auto launcher = std::make_unique<LauncherWindow>(ChannelConfig{0, hosts}, *m_profile);
+            auto launcher = std::make_unique<LauncherWindow>(std::make_unique<LobbyPage>(ChannelConfig{0, hosts}, *m_profile));
             panel = launcher->findChild<PagePanel *>(u"lobbyPanel"_s);
             m_window = std::move(launcher);
         }
@@ -136,9 +140,9 @@ private:
             return nullptr;
         QSignalSpy adapted(panel, &PagePanel::titleChanged);
         if (auto *game = qobject_cast<GameWindow *>(m_window.get()))
-            game->loadGame(m_server->url(u"/edges.html"_s));
+            game->gamePage().loadGame(m_server->url(u"/edges.html"_s));
         else
-            panel->load(m_server->url(u"/edges.html"_s));
+            panel->keeper()->load(m_server->url(u"/edges.html"_s));
         if (!QTest::qWaitFor([&] { return !adapted.isEmpty(); }, Deadline::PageLoad))
             return nullptr;
         return panel;
@@ -224,12 +228,21 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             address = u"http://127.0.0.1:%1/wd/"_s.arg(closed.serverPort());
         }
+        // A page of the client's own, kept as every page is.
+        struct KeptPage : PageOwner
+        {
+            explicit KeptPage(ClientProfile &profile)
+                : PageOwner(profile, u"游戏大厅"_s, nullptr)
+            {
+            }
+        };
+        const auto page = std::make_unique<KeptPage>(*m_profile);
         auto panel = std::make_unique<PagePanel>();
-        panel->createView(*m_profile, u"游戏大厅"_s);
+        panel->host(*page);
         panel->resize(500, 300);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get(), Deadline::Window));
-        panel->load(address);
+        panel->keeper()->load(address);
         QWidget *errorView = panel->errorView();
         QTRY_VERIFY2_WITH_TIMEOUT(errorView->isVisible(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
         const QString message = panel->findChild<QLabel *>(u"errorMessage"_s)->text();

@@ -6,6 +6,7 @@
 #include "core/pagesecurity.h"
 #include "deadlines.h"
 #include "demooperator.h"
+#include "browser/gamepage.h"
 #include "forms/gamewindow.h"
 #include "forms/pagedialog.h"
 #include "forms/popupbrowserwindow.h"
@@ -435,7 +436,7 @@ private slots:
 
         // The game window's key filter is installed on the application, as
         // in the client; it leaves pop-ups alone.
-        GameWindow game(*m_profile);
+        GameWindow game(std::make_unique<GamePage>(*m_profile));
         installGameKeys(game);
         game.setWorkAreaProvider([] { return QRect(0, 24, 1600, 876); });
 
@@ -529,6 +530,37 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(errorView->isHidden(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
     }
 
+    // A pop-up whose site is down says so in the client's error view, as the
+    // client's own pages do, and its page comes by itself once the site
+    // answers.
+    void unreachablePopupComesBackByItself()
+    {
+        SiteGate gate;
+        QVERIFY(gate.listen());
+        const QUrl address(u"http://127.0.0.1:%1/back.html"_s.arg(gate.port()));
+        WebPage *page = openOpener(u"/plain.html"_s);
+        QVERIFY(page);
+        allowWithoutGesture(page);
+        PopupBrowserWindow *popup = openFromScript(page, u"window.open('%1')"_s.arg(address.toString()));
+        QVERIFY(popup);
+        auto *errorView = popup->findChild<QWidget *>(u"errorView"_s);
+        QVERIFY2(errorView, "the pop-up has no error view to show");
+        QTRY_VERIFY2_WITH_TIMEOUT(errorView->isVisible(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
+        const QString message = errorView->findChild<QLabel *>(u"errorMessage"_s)->text();
+        QVERIFY2(message.contains(u"秒后自动重试"_s), qPrintable(message));
+        QVERIFY2(gate.resets() >= 1, "the pop-up failed without reaching the site's port");
+
+        DemoOperator later;
+        later.setQuiet(true);
+        QVERIFY(later.start());
+        later.addPage(u"/back.html"_s, "text/html", html(u"<p>back</p>"_s, u"Back"_s));
+        gate.open(later.port());
+        QTRY_VERIFY2_WITH_TIMEOUT(errorView->isHidden(), qPrintable(widgetSeen(errorView)), Deadline::PageLoad);
+        QTRY_COMPARE_WITH_TIMEOUT(popup->windowTitle(), u"Back"_s, Deadline::PageLoad);
+        QVERIFY(popup->isShowingPage());
+        QCOMPARE(popup->page()->url(), address);
+    }
+
     // A pop-up that stops answering gets the notice within the client's
     // limits (no answer within 10 s, asked every 2 s); its 重新加载 ends the
     // renderer and loads the page again, which is no crash.
@@ -543,7 +575,7 @@ private slots:
         auto *notice = popup->findChild<QWidget *>(u"stuckNotice"_s);
         QVERIFY2(notice, "the pop-up has no notice to show");
         QTRY_VERIFY2_WITH_TIMEOUT(notice->isVisible(), qPrintable(widgetSeen(notice)), 2 * Deadline::PageLoad);
-        QVERIFY(notice->geometry().top() >= popup->pageMargins().top());
+        QVERIFY(notice->mapTo(popup, QPoint(0, 0)).y() >= popup->pageMargins().top());
 
         const qint64 stuckPid = popup->page()->renderProcessPid();
         const int fetches = m_operator->requestCount(path, "GET");
