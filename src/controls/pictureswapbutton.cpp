@@ -8,33 +8,9 @@
 #include <QtMath>
 
 PictureSwapButton::PictureSwapButton(QWidget *parent)
-    : QWidget(parent)
+    : SkinnedButton(parent)
 {
     resize(105, 105);
-}
-
-void PictureSwapButton::setSkinNormal(const QPixmap &pixmap)
-{
-    if (pixmap.isNull())
-        return;
-    m_skinNormal = pixmap;
-    swapIn(m_skinNormal);
-}
-
-void PictureSwapButton::setSkinOver(const QPixmap &pixmap)
-{
-    if (pixmap.isNull())
-        return;
-    m_skinOver = pixmap;
-    swapIn(m_skinOver);
-}
-
-void PictureSwapButton::setSkinDown2(const QPixmap &pixmap)
-{
-    if (pixmap.isNull())
-        return;
-    m_skinDown2 = pixmap;
-    swapIn(m_skinDown2);
 }
 
 void PictureSwapButton::setTransparentColor(const QColor &color)
@@ -45,9 +21,9 @@ void PictureSwapButton::setTransparentColor(const QColor &color)
 
 // The shown picture is a copy of the skin (QPixmap copies on write), so a
 // skin changed later does not reach it until it is swapped in again.
-void PictureSwapButton::swapIn(const QPixmap &skin)
+void PictureSwapButton::showSkin(Skin which)
 {
-    m_picture = skin;
+    m_picture = skin(which);
     update();
 }
 
@@ -82,33 +58,26 @@ void PictureSwapButton::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, composed(face));
 }
 
-void PictureSwapButton::enterEvent(QEnterEvent *)
+void PictureSwapButton::enterEvent(QEnterEvent *event)
 {
-    swapIn(m_skinOver);
+    SkinnedButton::enterEvent(event);
     qCDebug(lcControls, "dodoodododod");
 }
 
-void PictureSwapButton::leaveEvent(QEvent *)
+void PictureSwapButton::press(const QMouseEvent &event)
 {
-    swapIn(m_skinNormal);
-}
-
-void PictureSwapButton::mousePressEvent(QMouseEvent *event)
-{
-    swapIn(m_skinDown2);
-    if (event->button() == Qt::LeftButton)
+    showSkin(Skin::Down);
+    if (event.button() == Qt::LeftButton)
         m_leftPressed = true;
 }
 
 // Any button swaps the picture; only a left press and release that both land
 // on the control make a click.
-void PictureSwapButton::mouseReleaseEvent(QMouseEvent *event)
+bool PictureSwapButton::releaseClicks(const QMouseEvent &event)
 {
-    swapIn(m_skinOver);
-    const bool click = m_leftPressed && event->button() == Qt::LeftButton
-        && rect().contains(QPoint(qFloor(event->position().x()), qFloor(event->position().y())));
-    if (event->button() == Qt::LeftButton)
+    const bool click = m_leftPressed && event.button() == Qt::LeftButton
+        && rect().contains(QPoint(qFloor(event.position().x()), qFloor(event.position().y())));
+    if (event.button() == Qt::LeftButton)
         m_leftPressed = false;
-    if (click)
-        emit clicked();
+    return click;
 }

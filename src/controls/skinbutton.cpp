@@ -22,32 +22,16 @@ QPixmap opaque(const QPixmap &pixmap)
 using namespace Qt::StringLiterals;
 
 SkinButton::SkinButton(QWidget *parent)
-    : QWidget(parent)
+    : SkinnedButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 50, 50);
 }
 
-// QPixmap is implicitly shared and copies on write, so keeping a copy is
-// enough to keep the caller's later changes out of the control.
-void SkinButton::setSkinNormal(const QPixmap &pixmap)
+void SkinButton::skinSet(Skin which)
 {
-    if (pixmap.isNull())
-        return;
-    m_skinNormal = pixmap;
-    drawSkin(m_skinNormal);
-}
-
-void SkinButton::setSkinOver(const QPixmap &pixmap)
-{
-    if (!pixmap.isNull())
-        m_skinOver = pixmap;
-}
-
-void SkinButton::setSkinDown(const QPixmap &pixmap)
-{
-    if (!pixmap.isNull())
-        m_skinDown = pixmap;
+    if (which == Skin::Normal)
+        showSkin(Skin::Normal);
 }
 
 void SkinButton::loadSkins(const QString &base)
@@ -58,9 +42,16 @@ void SkinButton::loadSkins(const QString &base)
     setSkinDown(loadArtwork(base + u"-down.bmp"_s, ratio));
 }
 
-// An empty picture draws nothing, so whatever was shown before stays.
-void SkinButton::drawSkin(const QPixmap &pixmap)
+void SkinButton::loadSkins(const QString &folder, std::initializer_list<InFolder> buttons)
 {
+    for (const InFolder &entry : buttons)
+        entry.button->loadSkins(folder + QLatin1StringView(entry.name));
+}
+
+// An empty picture draws nothing, so whatever was shown before stays.
+void SkinButton::showSkin(Skin which)
+{
+    const QPixmap pixmap = skin(which);
     if (pixmap.isNull())
         return;
     m_shown = opaque(pixmap);
@@ -79,37 +70,21 @@ void SkinButton::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_shown);
 }
 
-void SkinButton::enterEvent(QEnterEvent *)
+void SkinButton::press(const QMouseEvent &event)
 {
-    drawSkin(m_skinOver);
+    if (event.button() == Qt::LeftButton)
+        showSkin(Skin::Down);
 }
 
-void SkinButton::leaveEvent(QEvent *)
+bool SkinButton::releaseClicks(const QMouseEvent &event)
 {
-    drawSkin(m_skinNormal);
-}
-
-void SkinButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        drawSkin(m_skinDown);
-}
-
-void SkinButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    drawSkin(m_skinOver);
-    if (event->button() != Qt::LeftButton)
-        return;
-
+    if (event.button() != Qt::LeftButton)
+        return false;
     // Measured against the resting picture as it is now, not the widget, and
     // inclusive at both ends: one pixel past the right or bottom edge still
     // counts. In points, as the widget is: a 2x picture has twice the pixels.
-    const int x = qFloor(event->position().x());
-    const int y = qFloor(event->position().y());
-    const QSizeF skin = m_skinNormal.deviceIndependentSize();
-    if (x < 0 || x > skin.width())
-        return;
-    if (y < 0 || y > skin.height())
-        return;
-    emit clicked();
+    const int x = qFloor(event.position().x());
+    const int y = qFloor(event.position().y());
+    const QSizeF resting = skinNormal().deviceIndependentSize();
+    return x >= 0 && x <= resting.width() && y >= 0 && y <= resting.height();
 }

@@ -10,14 +10,23 @@ QPoint hitPoint(QPointF position)
     return QPoint(qFloor(position.x()), qFloor(position.y()));
 }
 
+namespace {
+
+// The pointer and the frame in the names the rules use.
+struct Hit
+{
+    int x, y, l, t, w, h;
+    static Hit of(QPoint cursor, QRect frame)
+    {
+        return {cursor.x(), cursor.y(), frame.left(), frame.top(), frame.width(), frame.height()};
+    }
+};
+
+} // namespace
+
 HitArea launcherHitTest(QPoint cursor, QRect frame)
 {
-    const int x = cursor.x();
-    const int y = cursor.y();
-    const int l = frame.left();
-    const int t = frame.top();
-    const int w = frame.width();
-    const int h = frame.height();
+    const auto [x, y, l, t, w, h] = Hit::of(cursor, frame);
     const int r = l + w - 2;
     const int b = t + h - 2;
 
@@ -37,12 +46,7 @@ HitArea gameHitTest(QPoint cursor, QRect frame, bool maximized)
     constexpr int Border = 2;
     constexpr int TitleHeight = 30;
 
-    const int x = cursor.x();
-    const int y = cursor.y();
-    const int l = frame.left();
-    const int t = frame.top();
-    const int w = frame.width();
-    const int h = frame.height();
+    const auto [x, y, l, t, w, h] = Hit::of(cursor, frame);
 
     const bool atRight = x >= l + w - Border;
     const bool atBottom = y >= t + h - Border;
@@ -99,22 +103,17 @@ Qt::Edges edgesFor(HitArea area)
 
 Qt::CursorShape cursorFor(HitArea area)
 {
-    switch (area) {
-    case HitArea::Left:
-    case HitArea::Right:
-        return Qt::SizeHorCursor;
-    case HitArea::Top:
-    case HitArea::Bottom:
-        return Qt::SizeVerCursor;
-    case HitArea::TopLeft:
-    case HitArea::BottomRight:
-        return Qt::SizeFDiagCursor;
-    case HitArea::TopRight:
-    case HitArea::BottomLeft:
-        return Qt::SizeBDiagCursor;
-    case HitArea::Client:
-    case HitArea::Caption:
-        break;
+    // The cursor says which edges the area resizes.
+    const Qt::Edges edges = edgesFor(area);
+    const bool sideways = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool upDown = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (sideways && upDown) {
+        const bool falling = edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
+    if (sideways)
+        return Qt::SizeHorCursor;
+    if (upDown)
+        return Qt::SizeVerCursor;
     return Qt::ArrowCursor;
 }

@@ -121,11 +121,11 @@ void GameWindow::setUpSkins()
     const qreal ratio = devicePixelRatioF();
     m_ui->titleStrip->setPixmap(loadArtwork(u":/artwork/game/title-strip.png"_s, ratio));
     m_ui->titleLogo->setPixmap(loadArtwork(u":/artwork/game/title-logo.png"_s, ratio));
-    m_ui->closeButton->loadSkins(u":/artwork/game/close"_s);
-    m_ui->maximizeButton->loadSkins(u":/artwork/game/maximize"_s);
-    m_ui->minimizeButton->loadSkins(u":/artwork/game/minimize"_s);
-    m_ui->menuButton->loadSkins(u":/artwork/game/menu"_s);
-    m_ui->restoreButton->loadSkins(u":/artwork/game/restore"_s);
+    SkinButton::loadSkins(u":/artwork/game/"_s, {{m_ui->closeButton, "close"},
+                                                 {m_ui->maximizeButton, "maximize"},
+                                                 {m_ui->minimizeButton, "minimize"},
+                                                 {m_ui->menuButton, "menu"},
+                                                 {m_ui->restoreButton, "restore"}});
 }
 
 void GameWindow::setUpMenu()

@@ -38,7 +38,6 @@ public:
     ~GameWindow() override;
 
     WebView *browser() const;
-    QMenu *mainMenu() const { return m_mainMenu; }
     QMenu *trayMenu() const;
     QSystemTrayIcon *trayIcon() const;
 

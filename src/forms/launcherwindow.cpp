@@ -65,11 +65,11 @@ WebView *LauncherWindow::browser() const
 
 void LauncherWindow::setUpSkins()
 {
-    m_ui->closeButton->loadSkins(u":/artwork/launcher/close"_s);
-    m_ui->homeButton->loadSkins(u":/artwork/launcher/home"_s);
-    m_ui->rechargeButton->loadSkins(u":/artwork/launcher/recharge"_s);
-    m_ui->serviceButton->loadSkins(u":/artwork/launcher/service"_s);
-    m_ui->forumButton->loadSkins(u":/artwork/launcher/forum"_s);
+    SkinButton::loadSkins(u":/artwork/launcher/"_s, {{m_ui->closeButton, "close"},
+                                                     {m_ui->homeButton, "home"},
+                                                     {m_ui->rechargeButton, "recharge"},
+                                                     {m_ui->serviceButton, "service"},
+                                                     {m_ui->forumButton, "forum"}});
 }
 
 void LauncherWindow::startLobby()

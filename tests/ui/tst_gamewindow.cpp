@@ -257,7 +257,7 @@ private slots:
         // A window that fits the offscreen screen, so the menu is not pushed
         // back inside it.
         QVERIFY(openWindow(QRect(0, 0, 800, 800)));
-        QMenu *menu = m_window->mainMenu();
+        QMenu *menu = m_window->findChild<QMenu *>(u"mainMenu"_s);
         QTest::mouseClick(child<SkinButton>(u"menuButton"), Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY2_WITH_TIMEOUT(menu->isVisible(), qPrintable(widgetSeen(menu)), Deadline::UiState);
         QCOMPARE(menu->pos(), m_window->menuPosition());
@@ -268,7 +268,7 @@ private slots:
     void menus()
     {
         QVERIFY(openWindow(QRect(0, 0, 1920, 1040)));
-        const QList<QAction *> main = m_window->mainMenu()->actions();
+        const QList<QAction *> main = m_window->findChild<QMenu *>(u"mainMenu"_s)->actions();
         QCOMPARE(main.size(), 5);
         const QStringList expectedMain{u"刷新"_s, u"隐藏/显示"_s, u"清理缓存"_s, u"重置窗口"_s, u"退出"_s};
         QStringList texts;

@@ -122,7 +122,7 @@ std::optional<QString> takeWayOut(const QString &way)
         return QString();
     }
     if (way == u"game-menu-quit"_s)
-        return taken(chooseFromMenu(game->mainMenu(), game->menuPosition(), u"quitAction"_s));
+        return taken(chooseFromMenu(game->findChild<QMenu *>(u"mainMenu"_s), game->menuPosition(), u"quitAction"_s));
     if (way == u"tray-menu-quit"_s)
         return taken(chooseFromMenu(game->trayMenu(), game->geometry().center(), u"trayQuitAction"_s));
     if (way == u"game-window-manager"_s)

@@ -539,9 +539,9 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(m_game->isMinimized(), qPrintable(widgetSeen(m_game.get())), Deadline::Window);
             break;
         case Effect::OpensMenu:
-            QTRY_VERIFY2_WITH_TIMEOUT(m_game->mainMenu()->isVisible(),
-                                      qPrintable(widgetSeen(m_game->mainMenu())), Deadline::UiState);
-            m_game->mainMenu()->close();
+            QTRY_VERIFY2_WITH_TIMEOUT(m_game->findChild<QMenu *>(u"mainMenu"_s)->isVisible(),
+                                      qPrintable(widgetSeen(m_game->findChild<QMenu *>(u"mainMenu"_s))), Deadline::UiState);
+            m_game->findChild<QMenu *>(u"mainMenu"_s)->close();
             break;
         case Effect::RequestsExit:
             QTRY_COMPARE_WITH_TIMEOUT(m_exitRequests, 1, Deadline::UiState);
