@@ -12,6 +12,7 @@
 #include "forms/launcherwindow.h"
 #include "forms/pagedialog.h"
 #include "forms/popupwindows.h"
+#include "platform/globalkey.h"
 
 #include <QApplication>
 
@@ -58,6 +59,19 @@ KeyFilter *installGameKeys(GameWindow &game)
     QObject::connect(keys, &KeyFilter::hideToTrayRequested, &game, &GameWindow::hideToTray);
     QObject::connect(keys, &KeyFilter::showFromTrayRequested, &game, &GameWindow::showFromTray);
     QObject::connect(keys, &KeyFilter::leaveFullScreenRequested, &game, &GameWindow::leaveFullScreen);
+    // While hidden no window of the client has the keyboard: F9 is taken from
+    // the whole desktop then, and given back as soon as the window is back.
+    auto *bossKey = new GlobalKey(Qt::Key_F9, &game);
+    QObject::connect(&game, &GameWindow::hiddenToTrayChanged, bossKey, [bossKey](bool hidden) {
+        if (hidden)
+            bossKey->hold();
+        else
+            bossKey->release();
+    });
+    QObject::connect(bossKey, &GlobalKey::pressed, &game, [&game] {
+        if (game.isHiddenToTray())
+            game.showFromTray();
+    });
     qApp->installEventFilter(keys);
     return keys;
 }

@@ -47,6 +47,7 @@ private:
 };
 
 // Gives the game window the client's keys (F5, F9, Ctrl+N, Escape in full
-// screen), in it and in its cache-clean dialog; cover() more windows with the
+// screen), in it and in its cache-clean dialog, and F9 from the whole desktop
+// while the window is hidden; cover() more windows with the
 // filter it answers, which the game window owns.
 KeyFilter *installGameKeys(GameWindow &game);

@@ -11,6 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcDrag)      // quelvard.drag: window drags and who c
 Q_DECLARE_LOGGING_CATEGORY(lcLanguage)  // quelvard.language: Qt's translations not found
 Q_DECLARE_LOGGING_CATEGORY(lcLoads)     // quelvard.loads: failed loads, with the engine's error
 Q_DECLARE_LOGGING_CATEGORY(lcHandOff)   // quelvard.handoff: requests for the game that were refused
+Q_DECLARE_LOGGING_CATEGORY(lcKeys)      // quelvard.keys: keys taken from the whole desktop, or refused
 Q_DECLARE_LOGGING_CATEGORY(lcNavigation) // quelvard.navigation: the lobby leaving for other sites, or refused
 Q_DECLARE_LOGGING_CATEGORY(lcPopups)    // quelvard.popups: pop-up windows refused
 Q_DECLARE_LOGGING_CATEGORY(lcProfile)   // quelvard.profile: the browser profile not let go of in time

@@ -287,6 +287,7 @@ void GameWindow::setHiddenToTray(bool hidden)
         m_tray->hide();
         page->setAudioMuted(m_mutedBeforeTray);
     }
+    emit hiddenToTrayChanged(hidden);
 }
 
 void GameWindow::setFullScreen(bool on)

@@ -88,6 +88,8 @@ public:
 signals:
     // The player asked to leave the game: the client ends.
     void exitRequested();
+    // The window went to the tray (or was minimized in its place), or came back.
+    void hiddenToTrayChanged(bool hidden);
 
 protected:
     void showEvent(QShowEvent *event) override;
