@@ -41,6 +41,8 @@ ClientSession::ClientSession(const ChannelConfig &channel, ClientProfile &profil
         game->activateWindow();
         launcher->hide();
     });
+    // Back to the lobby: the next choice of a server hands off as the first did.
+    connect(m_game.get(), &GameWindow::lobbyRequested, m_launcher.get(), &LauncherWindow::returnToLobby);
     installGameKeys(*m_game)->cover(m_launcher.get());
     m_downloads = std::make_unique<ClientDownloads>(profile.profile());
 }

@@ -2,6 +2,8 @@
 
 #include "browser/pageowner.h"
 
+class LobbyRest;
+
 // The game: the page the lobby hands over to, in the game window. It may
 // lock the mouse, and its renderer starts early, while the player is still
 // in the lobby.
@@ -20,4 +22,11 @@ public:
     // Marks the game as loaded, then navigates; each call navigates again.
     void loadGame(const QString &address) { load(address); }
     bool isGameLoaded() const;
+    // The player went back to the lobby: the game's document goes for a blank
+    // one, unattended, whose renderer may rest while the view is away; its
+    // keeper no longer looks after it until the next loadGame().
+    void leave();
+
+private:
+    LobbyRest *m_rest;
 };

@@ -6,10 +6,11 @@
 
 class WebPage;
 
-// Lets the engine freeze and then discard the lobby's blank page that a
-// hand-off left behind while the lobby's window is away, so its renderer
-// does not stay for nothing. A load, a navigation, or the lobby shown again
-// puts the page back in use until the next hand-off.
+// Lets the engine freeze and then discard a blank page left behind while its
+// window is away (the lobby's after a hand-off, the game's after the way back
+// to the lobby), so its renderer does not stay for nothing. A load, a
+// navigation, or the page shown again puts it back in use until it is left
+// again.
 class LobbyRest : public QObject
 {
     Q_OBJECT

@@ -106,6 +106,21 @@ void PageKeeper::load(const QString &address)
     m_page->navigate(address);
 }
 
+void PageKeeper::endUse()
+{
+    endStuckRenderer();
+    m_inUse = false;
+    if (m_retryTimer)
+        m_retryTimer->stop();
+    m_failedUrl.clear();
+    m_failedTries = 0;
+    m_loading.invalidate();
+    m_probe.reset();
+    m_crashPolicy.reset();
+    if (std::exchange(m_showingError, false))
+        emit errorCleared();
+}
+
 void PageKeeper::refresh()
 {
     if (m_stuck) {

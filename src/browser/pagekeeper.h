@@ -43,6 +43,10 @@ public:
     bool isInUse() const { return m_inUse; }
     // Marks the page as in use, then navigates; each call navigates again.
     void load(const QString &address);
+    // The page is left (the game, for the lobby): no longer looked after
+    // until loaded again, with a fresh count of crashes and failures; a
+    // stuck renderer is ended and the error view goes.
+    void endUse();
     // Loads the current address again as a new navigation: a page reached by
     // a form submission comes back by GET, without the submitted data. A
     // stuck page has its renderer ended first.

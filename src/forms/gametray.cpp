@@ -20,6 +20,7 @@ GameTray::GameTray(QWidget *window)
         connect(action, &QAction::triggered, this, signal);
     };
     addItem(u"trayQuitAction"_s, u"退出"_s, &GameTray::quitRequested);
+    addItem(u"trayLobbyAction"_s, u"返回大厅"_s, &GameTray::lobbyRequested);
     addItem(u"trayOpenAction"_s, u"打开"_s, &GameTray::openRequested);
 
     m_icon->setObjectName(u"trayIcon"_s);

@@ -8,7 +8,7 @@ class QWidget;
 
 // The game window's tray icon: shown while the window is hidden to the tray,
 // with the window's title as its tool tip and a menu to open or leave the
-// game. A click on the icon asks for the window too.
+// game or go back to the lobby. A click on the icon asks for the window too.
 class GameTray : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ public:
 
 signals:
     void openRequested();
+    void lobbyRequested();
     void quitRequested();
 
 private:

@@ -84,6 +84,7 @@ GameWindow::GameWindow(std::unique_ptr<GamePage> game, QWidget *parent)
     setUpFullScreenNotice();
     m_tray = new GameTray(this);
     connect(m_tray, &GameTray::openRequested, this, &GameWindow::showFromTray);
+    connect(m_tray, &GameTray::lobbyRequested, this, &GameWindow::returnToLobby);
     connect(m_tray, &GameTray::quitRequested, this, &GameWindow::exitGame);
 
     m_ui->restoreButton->hide();
@@ -135,11 +136,12 @@ void GameWindow::setUpMenu()
     m_mainMenu = new QMenu(this);
     m_mainMenu->setObjectName(u"mainMenu"_s);
     m_mainMenu->addActions({m_ui->refreshAction, m_ui->hideShowAction, m_ui->clearCacheAction,
-                            m_ui->resetWindowAction, m_ui->quitAction});
+                            m_ui->resetWindowAction, m_ui->lobbyAction, m_ui->quitAction});
     connect(m_ui->refreshAction, &QAction::triggered, this, &GameWindow::refreshPage);
     connect(m_ui->hideShowAction, &QAction::triggered, this, &GameWindow::hideToTray);
     connect(m_ui->clearCacheAction, &QAction::triggered, this, &GameWindow::openCacheCleanDialog);
     connect(m_ui->resetWindowAction, &QAction::triggered, this, [this] { setWindowMode(WindowMode::Restore); });
+    connect(m_ui->lobbyAction, &QAction::triggered, this, &GameWindow::returnToLobby);
     connect(m_ui->quitAction, &QAction::triggered, this, &GameWindow::exitGame);
 }
 
@@ -181,6 +183,21 @@ QSystemTrayIcon *GameWindow::trayIcon() const
 void GameWindow::refreshPage()
 {
     m_game->keeper()->refresh();
+}
+
+void GameWindow::returnToLobby()
+{
+    if (m_exiting || !m_game->isGameLoaded())
+        return;
+    leaveFullScreen();
+    // Back from the tray first: the page's own mute state comes back, and
+    // the desktop has its F9 again.
+    setHiddenToTray(false);
+    m_ui->browserPanel->hideUntilLoaded();
+    m_game->leave();
+    m_cacheCleanDialog->hide();
+    hide();
+    emit lobbyRequested();
 }
 
 void GameWindow::setCrashPolicy(const CrashReloadPolicy &policy)

@@ -44,6 +44,10 @@ public:
     GamePage &gamePage() const { return *m_game; }
     // The player's F5 or menu entry: the game loads its address again.
     void refreshPage();
+    // Back to the lobby: the game page is left for a blank one that may
+    // rest, the window leaves full screen and the tray and hides, and the
+    // lobby is asked for (lobbyRequested). A later load starts the game afresh.
+    void returnToLobby();
 
     // Restore: four fifths of the work area, centred; Maximize: the work
     // area; Toggle: the other of the two. Any other value only sets the
@@ -88,6 +92,8 @@ public:
 signals:
     // The player asked to leave the game: the client ends.
     void exitRequested();
+    // The player left the game for the lobby: the launcher shows it again.
+    void lobbyRequested();
     // The window went to the tray (or was minimized in its place), or came back.
     void hiddenToTrayChanged(bool hidden);
 

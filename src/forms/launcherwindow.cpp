@@ -82,6 +82,14 @@ void LauncherWindow::startLobby()
         m_ui->lobbyPanel->setViewOutOfSight(true);
 }
 
+void LauncherWindow::returnToLobby()
+{
+    startLobby();
+    show();
+    raise();
+    activateWindow();
+}
+
 void LauncherWindow::setUpHostStrip()
 {
     m_hostStrip = new HostStrip(m_ui->lobbyPanel);

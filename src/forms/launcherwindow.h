@@ -36,6 +36,10 @@ public:
     WebView *browser() const;
     LobbyPage &lobby() const { return *m_lobby; }
 
+    // The player came back from the game: the lobby loads afresh, as at the
+    // start, and the window shows again.
+    void returnToLobby();
+
     // Centres the window on its screen the first time it is shown.
     void setVisible(bool visible) override;
 

@@ -153,3 +153,9 @@ WebView *PagePanel::view() const
 {
     return m_view;
 }
+
+void PagePanel::hideUntilLoaded()
+{
+    m_loadProgress->hide();
+    m_view->hide();
+}

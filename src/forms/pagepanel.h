@@ -43,6 +43,9 @@ public:
     // asked to) and the load bar and error view with it.
     void fitBrowser();
     void setViewOutOfSight(bool outOfSight);
+    // The page was left: the view and its load bar hide until an adapted
+    // page's next document is loaded.
+    void hideUntilLoaded();
 
 signals:
     // The document's title, read when a loaded document has been adapted.
