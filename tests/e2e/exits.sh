@@ -50,7 +50,7 @@ for way in "the launcher's close button" "the game window's close button" "退�
     "退出 in the game's menu")
         title_button menu
         click_at "$button_x" "$button_y"
-        menu_item 4 ;;
+        menu_item 5 ;;
     "退出 in the tray's menu")
         xdotool key F9
         wait_for "$e2e_deadline" tray_icon || fail "no tray icon after F9"

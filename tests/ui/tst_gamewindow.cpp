@@ -269,8 +269,9 @@ private slots:
     {
         QVERIFY(openWindow(QRect(0, 0, 1920, 1040)));
         const QList<QAction *> main = m_window->findChild<QMenu *>(u"mainMenu"_s)->actions();
-        QCOMPARE(main.size(), 5);
-        const QStringList expectedMain{u"刷新"_s, u"隐藏/显示"_s, u"清理缓存"_s, u"重置窗口"_s, u"退出"_s};
+        QCOMPARE(main.size(), 6);
+        const QStringList expectedMain{u"刷新"_s, u"隐藏/显示"_s, u"清理缓存"_s, u"重置窗口"_s, u"返回大厅"_s,
+                                       u"退出"_s};
         QStringList texts;
         for (const QAction *action : main)
             texts.append(action->text());
@@ -285,7 +286,7 @@ private slots:
         QStringList trayTexts;
         for (const QAction *action : m_window->trayMenu()->actions())
             trayTexts.append(action->text());
-        QCOMPARE(trayTexts, (QStringList{u"退出"_s, u"打开"_s}));
+        QCOMPARE(trayTexts, (QStringList{u"退出"_s, u"返回大厅"_s, u"打开"_s}));
         QCOMPARE(m_window->trayIcon()->contextMenu(), m_window->trayMenu());
         QCOMPARE(m_window->trayIcon()->toolTip(), u"Quelvard-V2.0"_s);
         QVERIFY(!m_window->trayIcon()->isVisible());
