@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 
 #include <memory>
@@ -10,7 +11,7 @@
 // Where the desktop refuses it (another program holds it) or offers no such
 // keys (Wayland, offscreen), hold() says so under quelvard.keys and the key
 // stays with whoever had it.
-class GlobalKey : public QObject
+class GlobalKey : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 
@@ -22,14 +23,20 @@ public:
     bool hold();
     // Gives the key back at once; nothing when it is not held.
     void release();
-    bool isHeld() const;
+    bool isHeld() const { return m_held; }
 
 signals:
     // Sent after the key was pressed, from the event loop.
     void pressed();
 
 private:
-    // The system's side.
-    class Grab;
+    // The system's report of the press, taken from the event loop's events
+    // while held.
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *result) override;
+
+    // What the system's side holds.
+    struct Grab;
+    Qt::Key m_key;
+    bool m_held = false;
     std::unique_ptr<Grab> m_grab;
 };

@@ -2,7 +2,6 @@
 
 #include "core/logging.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeySequence>
 
@@ -80,145 +79,122 @@ uint16_t numLockMask(xcb_connection_t *connection)
 // Passive grabs of the key on every screen's root window, once for each
 // state of the lock keys: X matches a grab's modifiers exactly, so a plain
 // grab would miss the key with Caps Lock or Num Lock on.
-class GlobalKey::Grab : public QAbstractNativeEventFilter
+struct GlobalKey::Grab
 {
-public:
-    Grab(GlobalKey *owner, Qt::Key key)
-        : m_owner(owner)
-        , m_key(key)
+    void ungrab() const
     {
-    }
-    ~Grab() override { release(); }
-
-    bool isHeld() const { return m_held; }
-
-    bool hold()
-    {
-        if (m_held)
-            return true;
-        const QString name = QKeySequence(m_key).toString();
-        const int number = m_key - Qt::Key_F1 + 1;
-        if (number < 1 || number > FunctionKeys) {
-            qCWarning(lcKeys).noquote() << name << "is not a function key: not taken from the desktop";
-            return false;
+        for (const xcb_window_t root : roots) {
+            for (const uint16_t mask : masks)
+                xcb_ungrab_key(connection, code, root, mask);
         }
-        m_connection = x11Connection();
-        if (!m_connection) {
-            qCInfo(lcKeys).noquote() << "This desktop (" << QGuiApplication::platformName()
-                                     << ") offers no keys for the whole desktop:" << name
-                                     << "works in the client's windows only; the tray still brings the game back";
-            return false;
-        }
-        const std::vector<xcb_keycode_t> codes = keyCodesOf(m_connection, KeySymF1 + xcb_keysym_t(number - 1));
-        if (codes.empty()) {
-            qCInfo(lcKeys).noquote() << "The keyboard has no" << name << "key: not taken from the desktop";
-            return false;
-        }
-        m_code = codes.front();
-        const uint16_t numLock = numLockMask(m_connection);
-        m_masks = {0, XCB_MOD_MASK_LOCK};
-        if (numLock != 0)
-            m_masks.insert(m_masks.end(), {numLock, uint16_t(numLock | XCB_MOD_MASK_LOCK)});
-
-        m_roots.clear();
-        for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); screen.rem;
-             xcb_screen_next(&screen))
-            m_roots.push_back(screen.data->root);
-        std::vector<xcb_void_cookie_t> grabs;
-        for (const xcb_window_t root : m_roots) {
-            for (const uint16_t mask : m_masks)
-                grabs.push_back(xcb_grab_key_checked(m_connection, 0, root, mask, m_code,
-                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-        }
-        uint8_t refusal = 0;
-        for (const xcb_void_cookie_t grab : grabs) {
-            const ReplyPtr<xcb_generic_error_t> error(xcb_request_check(m_connection, grab), &std::free);
-            if (error && refusal == 0)
-                refusal = error->error_code;
-        }
-        if (refusal != 0) {
-            ungrab();
-            if (refusal == BadAccess)
-                qCInfo(lcKeys).noquote() << "Another program holds" << name
-                                         << "on this desktop: it works in the client's windows only;"
-                                            " the tray still brings the game back";
-            else
-                qCWarning(lcKeys).noquote() << "The X server refused" << name << "for the whole desktop (error"
-                                            << refusal << "); the tray still brings the game back";
-            return false;
-        }
-        qApp->installNativeEventFilter(this);
-        m_held = true;
-        qCInfo(lcKeys).noquote() << "Holding" << name << "for the whole desktop";
-        return true;
+        xcb_flush(connection);
     }
 
-    void release()
-    {
-        if (!m_held)
-            return;
-        m_held = false;
-        qApp->removeNativeEventFilter(this);
-        ungrab();
-        qCInfo(lcKeys).noquote() << "Gave" << QKeySequence(m_key).toString() << "back to the desktop";
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        const uint8_t kind = event->response_type & 0x7f;
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-        if (key->detail != m_code || std::find(m_roots.begin(), m_roots.end(), key->event) == m_roots.end())
-            return false;
-        // From the event loop: the receiver may give the key back, which
-        // removes this filter.
-        if (kind == XCB_KEY_PRESS)
-            QMetaObject::invokeMethod(m_owner, &GlobalKey::pressed, Qt::QueuedConnection);
-        return true;
-    }
-
-private:
-    void ungrab()
-    {
-        for (const xcb_window_t root : m_roots) {
-            for (const uint16_t mask : m_masks)
-                xcb_ungrab_key(m_connection, m_code, root, mask);
-        }
-        xcb_flush(m_connection);
-    }
-
-    GlobalKey *m_owner;
-    Qt::Key m_key;
-    xcb_connection_t *m_connection = nullptr;
-    xcb_keycode_t m_code = 0;
-    std::vector<uint16_t> m_masks;
-    std::vector<xcb_window_t> m_roots;
-    bool m_held = false;
+    xcb_connection_t *connection = nullptr;
+    xcb_keycode_t code = 0;
+    std::vector<uint16_t> masks;
+    std::vector<xcb_window_t> roots;
 };
 
 GlobalKey::GlobalKey(Qt::Key key, QObject *parent)
     : QObject(parent)
-    , m_grab(std::make_unique<Grab>(this, key))
+    , m_key(key)
+    , m_grab(std::make_unique<Grab>())
 {
 }
 
-GlobalKey::~GlobalKey() = default;
+GlobalKey::~GlobalKey()
+{
+    release();
+}
 
 bool GlobalKey::hold()
 {
-    return m_grab->hold();
+    if (m_held)
+        return true;
+    const QString name = QKeySequence(m_key).toString();
+    const int number = m_key - Qt::Key_F1 + 1;
+    if (number < 1 || number > FunctionKeys) {
+        qCWarning(lcKeys).noquote() << name << "is not a function key: not taken from the desktop";
+        return false;
+    }
+    Grab &grab = *m_grab;
+    grab.connection = x11Connection();
+    if (!grab.connection) {
+        qCInfo(lcKeys).noquote() << "This desktop (" << QGuiApplication::platformName()
+                                 << ") offers no keys for the whole desktop:" << name
+                                 << "works in the client's windows only; the tray still brings the game back";
+        return false;
+    }
+    const std::vector<xcb_keycode_t> codes = keyCodesOf(grab.connection, KeySymF1 + xcb_keysym_t(number - 1));
+    if (codes.empty()) {
+        qCInfo(lcKeys).noquote() << "The keyboard has no" << name << "key: not taken from the desktop";
+        return false;
+    }
+    grab.code = codes.front();
+    const uint16_t numLock = numLockMask(grab.connection);
+    grab.masks = {0, XCB_MOD_MASK_LOCK};
+    if (numLock != 0)
+        grab.masks.insert(grab.masks.end(), {numLock, uint16_t(numLock | XCB_MOD_MASK_LOCK)});
+
+    grab.roots.clear();
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(grab.connection)); screen.rem;
+         xcb_screen_next(&screen))
+        grab.roots.push_back(screen.data->root);
+    std::vector<xcb_void_cookie_t> requests;
+    for (const xcb_window_t root : grab.roots) {
+        for (const uint16_t mask : grab.masks)
+            requests.push_back(xcb_grab_key_checked(grab.connection, 0, root, mask, grab.code,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    }
+    uint8_t refusal = 0;
+    for (const xcb_void_cookie_t request : requests) {
+        const ReplyPtr<xcb_generic_error_t> error(xcb_request_check(grab.connection, request), &std::free);
+        if (error && refusal == 0)
+            refusal = error->error_code;
+    }
+    if (refusal != 0) {
+        grab.ungrab();
+        if (refusal == BadAccess)
+            qCInfo(lcKeys).noquote() << "Another program holds" << name
+                                     << "on this desktop: it works in the client's windows only;"
+                                        " the tray still brings the game back";
+        else
+            qCWarning(lcKeys).noquote() << "The X server refused" << name << "for the whole desktop (error"
+                                        << refusal << "); the tray still brings the game back";
+        return false;
+    }
+    qApp->installNativeEventFilter(this);
+    m_held = true;
+    qCInfo(lcKeys).noquote() << "Holding" << name << "for the whole desktop";
+    return true;
 }
 
 void GlobalKey::release()
 {
-    m_grab->release();
+    if (!m_held)
+        return;
+    m_held = false;
+    qApp->removeNativeEventFilter(this);
+    m_grab->ungrab();
+    qCInfo(lcKeys).noquote() << "Gave" << QKeySequence(m_key).toString() << "back to the desktop";
 }
 
-bool GlobalKey::isHeld() const
+bool GlobalKey::nativeEventFilter(const QByteArray &type, void *message, qintptr *)
 {
-    return m_grab->isHeld();
+    if (type != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const uint8_t kind = event->response_type & 0x7f;
+    if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+        return false;
+    const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
+    const std::vector<xcb_window_t> &roots = m_grab->roots;
+    if (key->detail != m_grab->code || std::find(roots.begin(), roots.end(), key->event) == roots.end())
+        return false;
+    // From the event loop: the receiver may give the key back, which
+    // removes this filter.
+    if (kind == XCB_KEY_PRESS)
+        QMetaObject::invokeMethod(this, &GlobalKey::pressed, Qt::QueuedConnection);
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include "core/logging.h"
 #include "deadlines.h"
+#include "logcount.h"
 #include "platform/globalkey.h"
 #include "xdesktop.h"
 
@@ -19,16 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList keyLog;
-QtMessageHandler previousHandler = nullptr;
-
-void recordKeyMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (context.category && qstrcmp(context.category, "quelvard.keys") == 0)
-        keyLog.append(message);
-    previousHandler(type, context, message);
-}
 
 // Another program's window that has the keyboard and writes down the keys
 // it receives: xev, as a player's other program.
@@ -141,10 +132,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(qGuiApp->nativeInterface<QNativeInterface::QX11Application>(), "not on X11");
-        previousHandler = qInstallMessageHandler(recordKeyMessages);
     }
-
-    void init() { keyLog.clear(); }
 
     void heldKeyComesWhateverHasTheKeyboard_data()
     {
@@ -177,7 +165,7 @@ private slots:
 
         GlobalKey key(Qt::Key_F9);
         QSignalSpy pressed(&key, &GlobalKey::pressed);
-        QVERIFY2(key.hold(), qPrintable(keyLog.join(u'\n')));
+        QVERIFY2(key.hold(), "F9 was not taken from the desktop (see quelvard.keys above)");
         QVERIFY(key.isHeld());
         QVERIFY(press(u"F9"_s));
         QVERIFY2(pressed.wait(Deadline::UiState), "F9 did not come while held");
@@ -208,9 +196,10 @@ private slots:
 
         GlobalKey key(Qt::Key_F9);
         QSignalSpy pressed(&key, &GlobalKey::pressed);
+        const LogCount refusals("quelvard.keys", u"Another program holds F9"_s);
         QVERIFY(!key.hold());
         QVERIFY(!key.isHeld());
-        QVERIFY2(keyLog.join(u'\n').contains(u"Another program holds F9"_s), qPrintable(keyLog.join(u'\n')));
+        QCOMPARE(refusals.count(), 1);
 
         // The other client keeps its key: the refused grab left nothing behind.
         QVERIFY(press(u"F9"_s));
@@ -222,8 +211,6 @@ private slots:
         QVERIFY2(QTest::qWaitFor(otherGotIt, Deadline::UiState), "the other client's grab lost F9");
         QCOMPARE(pressed.count(), 0);
     }
-
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
 };
 
 QUELVARD_E2E_MAIN(TestGlobalKeys)
