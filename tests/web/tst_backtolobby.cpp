@@ -1,5 +1,6 @@
 #include "clientwindows.h"
 #include "deadlines.h"
+#include "operatorfixture.h"
 #include "forms/pagepanel.h"
 #include "browser/pagekeeper.h"
 #include "seen.h"
@@ -39,19 +40,15 @@ QAction *action(const QMenu *menu, const QString &name)
 
 // From the game back to the lobby and on to another server: the second
 // hand-off is checked, rested and looked after as the first.
-class TestBackToLobby : public QObject
+class TestBackToLobby : public QObject, public OperatorFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DemoOperator> m_operator;
-    std::unique_ptr<ClientProfile> m_profile;
     std::unique_ptr<ClientWindows> m_client;
     // The channel's own lobby, as the launcher loaded it first.
     QUrl m_channelLobby;
 
-    QString origin() const { return m_operator->origin(); }
-    QString foreignOrigin() const { return u"http://localhost:%1"_s.arg(m_operator->port()); }
     WebPage *lobby() const { return m_client->lobby(); }
     WebPage *gamePage() const { return m_client->gamePage(); }
     GameWindow *game() const { return m_client->game(); }
@@ -90,9 +87,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_operator = std::make_unique<DemoOperator>();
-        m_operator->setQuiet(true);
-        QVERIFY(m_operator->start());
+        QVERIFY(startOperator());
         const auto navigates = [](const QString &address) {
             return u"<script>setTimeout(function () { location.href = '%1'; }, 50);</script>"_s.arg(address);
         };
@@ -110,7 +105,6 @@ private slots:
              " setTimeout(function () { location.href = '%2'; }, 0); }, 50);</script>"_s.arg(origin(), Marker));
         page(u"/with-foreign-frame.html"_s,
              u"<iframe src=\"%1/frame-picks-server-2-then-marks.html\"></iframe>"_s.arg(foreignOrigin()));
-        m_profile = std::make_unique<ClientProfile>();
     }
 
     void init()
@@ -126,14 +120,10 @@ private slots:
     void cleanup()
     {
         m_client.reset();
-        m_operator->resetRequestCounts();
+        closeWindows();
     }
 
-    void cleanupTestCase()
-    {
-        m_profile.reset();
-        m_operator.reset();
-    }
+    void cleanupTestCase() { stopOperator(); }
 
     void backToLobbyAndOnToAnotherServer_data()
     {
