@@ -123,6 +123,9 @@ void PageKeeper::endUse()
 
 void PageKeeper::refresh()
 {
+    // A page left (the game's blank one after the way back) stays at rest.
+    if (!m_inUse)
+        return;
     if (m_stuck) {
         restartRenderer();
         return;

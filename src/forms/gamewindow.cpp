@@ -196,6 +196,8 @@ void GameWindow::returnToLobby()
     m_ui->browserPanel->hideUntilLoaded();
     m_game->leave();
     m_cacheCleanDialog->hide();
+    // Minimized in place of a tray, it would come back minimized.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     hide();
     emit lobbyRequested();
 }

@@ -156,16 +156,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(gamePage()->url(), QUrl(u"about:blank"_s), Deadline::PageLoad);
         QTRY_COMPARE_WITH_TIMEOUT(gamePage()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded,
                                   Deadline::PageLoad);
+        // F5 in the launcher has no game to reload: the page stays at rest
+        // (seen once the lobby has loaded, below).
+        game()->refreshPage();
         // The lobby comes back, loaded afresh from its server.
         QTRY_VERIFY2_WITH_TIMEOUT(launcher()->isVisible(), qPrintable(widgetSeen(launcher())), Deadline::Window);
         QTRY_COMPARE_WITH_TIMEOUT(lobby()->url(), m_channelLobby, Deadline::PageLoad);
         QTRY_COMPARE_WITH_TIMEOUT(m_operator->requestCount(m_channelLobby.path()), lobbyLoads + 1,
                                   Deadline::PageLoad);
         QCOMPARE(lobby()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+        QCOMPARE(gamePage()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
 
         // Another server: handed over as the first, and the lobby rests again.
         QVERIFY(handOffFrom(u"/picks-server-2.html"_s, u"/play.html?server=2"_s));
         QVERIFY(!launcher()->isVisible());
+        // Minimized in place of a tray (offscreen has none), it comes back as it was first shown.
+        QVERIFY(!game()->isMinimized());
         QVERIFY(game()->gamePage().isGameLoaded());
         QCOMPARE(gamePage()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
         QTRY_VERIFY2_WITH_TIMEOUT(game()->browser()->isVisible(), qPrintable(widgetSeen(game()->browser())),
