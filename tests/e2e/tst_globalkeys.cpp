@@ -3,7 +3,6 @@
 // to that window; given back, it reaches that window again. Another client's
 // grab of it is a refusal, logged, that leaves the other client its key.
 
-#include "core/logging.h"
 #include "deadlines.h"
 #include "logcount.h"
 #include "platform/globalkey.h"
@@ -11,7 +10,7 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 
 #include <xcb/xcb.h>
 
@@ -156,7 +155,7 @@ private slots:
                 press(lock);
         };
         toggleLocks();
-        const std::unique_ptr<void, std::function<void(void *)>> locksOff(this, [&](void *) { toggleLocks(); });
+        const auto locksOff = qScopeGuard(toggleLocks);
         // Each lock key on is a modifier bit more.
         const auto locksOn = [&] { return qPopulationCount(uint(modifiersNow(x.get()) & ~unlocked)) == uint(locks.size()); };
         QVERIFY2(QTest::qWaitFor(locksOn, Deadline::UiState),

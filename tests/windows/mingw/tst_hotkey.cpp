@@ -63,8 +63,8 @@ void press(UINT key)
     CHECK(SendInput(2, input, sizeof(INPUT)) == 2);
 }
 
-// The ids of the hot key messages this thread receives within `timeout` ms
-// until the one of `until`, which ends the wait; each message's window too.
+// What hot key messages this thread received, until the marker key's ended
+// the wait (or `timeout` ms passed).
 struct Received
 {
     int bossPresses = 0;
