@@ -1,6 +1,6 @@
 #include "browser/gamepage.h"
 
-#include "browser/lobbyrest.h"
+#include "browser/pagerest.h"
 #include "browser/pagedialogs.h"
 #include "browser/pagekeeper.h"
 #include "browser/webpage.h"
@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 GamePage::GamePage(ClientProfile &profile, QObject *parent)
     : PageOwner(profile, u"游戏页面"_s, parent)
-    , m_rest(new LobbyRest(page(), [view = QPointer<WebView>(view())] { return view && view->isVisible(); }))
+    , m_rest(new PageRest(page(), [view = QPointer<WebView>(view())] { return view && view->isVisible(); }))
 {
     page()->allowPermission(WebPage::Permission::MouseLock);
 }
@@ -34,5 +34,5 @@ void GamePage::leave()
     page()->stop();
     page()->navigate(u"about:blank"_s);
     page()->dialogs()->leaveUnattended();
-    m_rest->restAfterHandOff();
+    m_rest->restWhileAway();
 }

@@ -2,7 +2,7 @@
 
 #include "browser/pageowner.h"
 
-class LobbyRest;
+class PageRest;
 
 // The game: the page the lobby hands over to, in the game window. It may
 // lock the mouse, and its renderer starts early, while the player is still
@@ -28,5 +28,5 @@ public:
     void leave();
 
 private:
-    LobbyRest *m_rest;
+    PageRest *m_rest;
 };

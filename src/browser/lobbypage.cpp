@@ -1,6 +1,6 @@
 #include "browser/lobbypage.h"
 
-#include "browser/lobbyrest.h"
+#include "browser/pagerest.h"
 #include "browser/mainframeguard.h"
 #include "browser/pagedialogs.h"
 #include "browser/webpage.h"
@@ -21,7 +21,7 @@ const auto BackgroundScript = u"document.body.style.backgroundColor='#0e0905';"_
 LobbyPage::LobbyPage(const ChannelConfig &channel, ClientProfile &profile, QObject *parent)
     : PageOwner(profile, u"游戏大厅"_s, parent)
     , m_channel(channel)
-    , m_rest(new LobbyRest(page(), [view = QPointer<WebView>(view())] { return view && view->isVisible(); }))
+    , m_rest(new PageRest(page(), [view = QPointer<WebView>(view())] { return view && view->isVisible(); }))
 {
     // The hand-off takes first: the game's address is no place the lobby goes.
     page()->guard()->addTaker([this](const MainFrameGuard::Navigation &navigation) {
@@ -123,6 +123,6 @@ bool LobbyPage::handOff(const QString &address, const QUrl &sender)
     // and the request need not wait for it.
     emit gameRequested(request.gameAddress);
     if (leftBlank)
-        m_rest->restAfterHandOff();
+        m_rest->restWhileAway();
     return true;
 }

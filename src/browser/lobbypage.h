@@ -3,7 +3,7 @@
 #include "browser/pageowner.h"
 #include "core/channeltable.h"
 
-class LobbyRest;
+class PageRest;
 
 // The lobby: the channel's page in the launcher. It goes where the lobby
 // may show (the operator's pages, and other sites only where the lobby
@@ -42,5 +42,5 @@ private:
     bool handOff(const QString &address, const QUrl &sender);
 
     ChannelConfig m_channel;
-    LobbyRest *m_rest;
+    PageRest *m_rest;
 };

@@ -1,4 +1,4 @@
-#include "browser/lobbyrest.h"
+#include "browser/pagerest.h"
 
 #include "browser/webpage.h"
 
@@ -20,51 +20,51 @@ bool isBlank(const QUrl &url)
 
 } // namespace
 
-LobbyRest::LobbyRest(WebPage *lobby, std::function<bool()> lobbyShown)
-    : QObject(lobby)
-    , m_lobby(lobby)
-    , m_lobbyShown(std::move(lobbyShown))
+PageRest::PageRest(WebPage *page, std::function<bool()> shown)
+    : QObject(page)
+    , m_page(page)
+    , m_shown(std::move(shown))
 {
-    connect(lobby, &QWebEnginePage::recommendedStateChanged, this, &LobbyRest::followRecommendedState);
+    connect(page, &QWebEnginePage::recommendedStateChanged, this, &PageRest::followRecommendedState);
     // Shown with the launcher (a visible page is always active), loaded or
     // gone elsewhere: in use again until the next hand-off. Woken while the
     // launcher is away and the page still blank, as the engine does when the
     // game's view is shown, it goes back to rest at the next recommendation.
-    connect(lobby, &QWebEnginePage::lifecycleStateChanged, this, [this](QWebEnginePage::LifecycleState state) {
-        if (state == QWebEnginePage::LifecycleState::Active && m_lobbyShown())
+    connect(page, &QWebEnginePage::lifecycleStateChanged, this, [this](QWebEnginePage::LifecycleState state) {
+        if (state == QWebEnginePage::LifecycleState::Active && m_shown())
             m_resting = false;
     });
-    connect(lobby, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
         if (!isBlank(url))
             m_resting = false;
     });
     // The engine hears of a load the client asks for only a moment later: a
     // page put to rest in between would lose it.
-    connect(lobby, &WebPage::loadAsked, this, [this] { m_resting = false; });
+    connect(page, &WebPage::loadAsked, this, [this] { m_resting = false; });
     // Any navigation puts the page to use again; told before it starts.
-    connect(lobby, &WebPage::beforeNavigate, this, [this] { m_resting = false; });
+    connect(page, &WebPage::beforeNavigate, this, [this] { m_resting = false; });
 }
 
-void LobbyRest::restAfterHandOff()
+void PageRest::restWhileAway()
 {
     m_resting = true;
     m_tries = 0;
     followRecommendedState();
 }
 
-void LobbyRest::followRecommendedState()
+void PageRest::followRecommendedState()
 {
     // The engine recommends Frozen, then Discarded, and keeps a page active
     // while pop-ups it opened still refer to it; a load or a show revives it.
-    if (!m_resting || m_lobbyShown())
+    if (!m_resting || m_shown())
         return;
     // A page put to rest before its blank document is committed would come
-    // back as the lobby, and the blank load's end is not always reported:
+    // back as it was, and the blank load's end is not always reported:
     // look again a little later.
-    if (!isBlank(m_lobby->history()->currentItem().url())) {
+    if (!isBlank(m_page->history()->currentItem().url())) {
         if (++m_tries <= MaxTries)
-            QTimer::singleShot(RetryInterval, this, &LobbyRest::followRecommendedState);
+            QTimer::singleShot(RetryInterval, this, &PageRest::followRecommendedState);
         return;
     }
-    m_lobby->setLifecycleState(m_lobby->recommendedState());
+    m_page->setLifecycleState(m_page->recommendedState());
 }

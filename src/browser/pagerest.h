@@ -11,23 +11,23 @@ class WebPage;
 // to the lobby), so its renderer does not stay for nothing. A load, a
 // navigation, or the page shown again puts it back in use until it is left
 // again.
-class LobbyRest : public QObject
+class PageRest : public QObject
 {
     Q_OBJECT
 
 public:
-    // Made a child of `lobby`; `lobbyShown` says whether its window shows it.
-    LobbyRest(WebPage *lobby, std::function<bool()> lobbyShown);
+    // Made a child of `page`; `shown` says whether its window shows it.
+    PageRest(WebPage *page, std::function<bool()> shown);
 
     // The hand-off has left the page on its blank document: put it to rest
     // as the engine recommends, once that document is committed.
-    void restAfterHandOff();
+    void restWhileAway();
 
 private:
     void followRecommendedState();
 
-    WebPage *m_lobby;
-    std::function<bool()> m_lobbyShown;
+    WebPage *m_page;
+    std::function<bool()> m_shown;
     // A hand-off blanked the page, and it was neither shown nor used since.
     bool m_resting = false;
     int m_tries = 0;
