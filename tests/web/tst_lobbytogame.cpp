@@ -13,6 +13,7 @@
 #include <QWebEngineLoadingInfo>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -41,11 +42,15 @@ class TestLobbyToGame : public QObject, public ClientFixture
 private:
     // A launcher for `channelId` whose lobby is `lobbyPath`, handing over to a
     // hidden game window, as the client wires them.
-    bool openLauncher(int channelId, const QString &lobbyPath)
+    // `watch` runs before the row's lobby is asked for: its scripts may act
+    // before its load is seen to have ended.
+    bool openLauncher(int channelId, const QString &lobbyPath, const std::function<void()> &watch = {})
     {
         // Past the channel's own lobby, onto the row's.
         if (!openClient(channelId))
             return false;
+        if (watch)
+            watch();
         WebPage *page = lobby();
         page->navigate(m_operator->url(lobbyPath).toString());
         if (!QTest::qWaitFor([&] { return page->url() == m_operator->url(lobbyPath); }, Deadline::PageLoad)) {
@@ -225,15 +230,18 @@ private slots:
         QFETCH(QString, lobbyPath);
         QFETCH(QString, gamePath);
 
-        QVERIFY(openLauncher(channelId, lobbyPath));
-        QSignalSpy reports(lobby(), &WebPage::beforeNavigate);
+        std::unique_ptr<QSignalSpy> spy;
         // Addresses of the lobby's loads that ended after a redirect was asked for.
         QList<QUrl> ended;
-        connect(lobby(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
-            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus
-                && m_operator->requestCount(u"/redirects-marked"_s) >= 1)
-                ended.append(info.url());
-        });
+        QVERIFY(openLauncher(channelId, lobbyPath, [&] {
+            spy = std::make_unique<QSignalSpy>(lobby(), &WebPage::beforeNavigate);
+            connect(lobby(), &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo &info) {
+                if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus
+                    && m_operator->requestCount(u"/redirects-marked"_s) >= 1)
+                    ended.append(info.url());
+            });
+        }));
+        const QSignalSpy &reports = *spy;
 
         if (lobbyPath.startsWith(u"/click-"_s))
             clickLobby();
