@@ -260,7 +260,9 @@ private slots:
         const QPoint from = screenGeometry(m_launcher.get()).topLeft() + QPoint(100, 450);
         dragLog.clear();
         QVERIFY(movePointer(from));
-        QTest::qWait(200); // the window sees the pointer arrive before the press
+        // The window sees the pointer arrive before the press.
+        QVERIFY2(QTest::qWaitFor([this] { return m_launcher->underMouse(); }, Deadline::UiState),
+                 "the launcher never saw the pointer arrive");
         QVERIFY(xdotool({u"mousedown"_s, u"1"_s}));
         m_buttonDown = true;
         QVERIFY2(signalWindowManager("STOP"), "QUELVARD_WM_PID names no window manager to hold back");
